@@ -1,0 +1,3 @@
+#pragma once
+// The whole life of the process, from the setup choices to the end of playback.
+[[noreturn]] void RunIntro();

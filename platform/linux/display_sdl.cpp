@@ -1,0 +1,118 @@
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+namespace {
+
+SDL_Window* renderWindow;
+bool fullScreenRequested;
+SDL_DisplayMode fullScreenMode;
+
+bool EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+DisplayMode FromSdl(const SDL_DisplayMode& mode) {
+    return DisplayMode{mode.w, mode.h, mode.refresh_rate,
+                       static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format))};
+}
+
+SDL_Window* CreateWindowWithDepth(int32_t width, int32_t height, int depthBits) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // 4.3 with no profile mask: the driver's default profile, as the engine
+    // was written against.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+    return SDL_CreateWindow("", 0, 0, width, height, flags);
+}
+
+int SetSwapInterval(int interval) {
+    return SDL_GL_SetSwapInterval(interval);
+}
+
+} // namespace
+
+bool PlatformDisplayMode(int32_t index, DisplayMode* mode) {
+    SDL_DisplayMode sdlMode;
+    if (!EnsureVideo() || index < 0 || index >= SDL_GetNumDisplayModes(0) ||
+        SDL_GetDisplayMode(0, index, &sdlMode) != 0) {
+        return false;
+    }
+    *mode = FromSdl(sdlMode);
+    return true;
+}
+
+bool PlatformCurrentDisplayMode(DisplayMode* mode) {
+    SDL_DisplayMode sdlMode;
+    if (!EnsureVideo() || SDL_GetCurrentDisplayMode(0, &sdlMode) != 0) {
+        return false;
+    }
+    *mode = FromSdl(sdlMode);
+    return true;
+}
+
+bool PlatformSwitchDisplayMode(int32_t width, int32_t height, int32_t refreshRate) {
+    // SDL changes the display mode through a full-screen window, so the switch
+    // is validated here and applied when the render window exists.
+    if (!EnsureVideo()) {
+        return false;
+    }
+    SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, refreshRate, nullptr};
+    if (SDL_GetClosestDisplayMode(0, &wanted, &fullScreenMode) == nullptr || fullScreenMode.w != width ||
+        fullScreenMode.h != height) {
+        return false;
+    }
+    fullScreenRequested = true;
+    return true;
+}
+
+bool PlatformOpenWindow(int32_t width, int32_t height) {
+    if (!EnsureVideo()) {
+        return false;
+    }
+    renderWindow = CreateWindowWithDepth(width, height, 32);
+    if (renderWindow == nullptr) {
+        renderWindow = CreateWindowWithDepth(width, height, 24);
+    }
+    if (renderWindow == nullptr) {
+        return false;
+    }
+    if (fullScreenRequested && (SDL_SetWindowDisplayMode(renderWindow, &fullScreenMode) != 0 ||
+                                SDL_SetWindowFullscreen(renderWindow, SDL_WINDOW_FULLSCREEN) != 0)) {
+        return false;
+    }
+    return true;
+}
+
+void PlatformHideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+bool PlatformCreateGlContext() {
+    SDL_GLContext context = SDL_GL_CreateContext(renderWindow);
+    return context != nullptr && SDL_GL_MakeCurrent(renderWindow, context) == 0;
+}
+
+void* PlatformGlProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+PlatformSwapIntervalProc PlatformSwapIntervalFunction() {
+    return &SetSwapInterval;
+}
+
+void PlatformPresent() {
+    SDL_GL_SwapWindow(renderWindow);
+}
