@@ -23,7 +23,7 @@ struct ContentTables {
     ClipData* const* clipDataList;
     int32_t clipDataCount;
     const char* shaderSourceBlob;
-    const char* uniformNameBlob;
+    const char* storageBlockNameBlob;
     const char* samplerNameBlob;
     const uint8_t* soundtrackStream;
     const uint32_t* soundtrackPackedSize;

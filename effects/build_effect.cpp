@@ -1,0 +1,104 @@
+#include "effects/build_effect.h"
+
+#include "app/content_tables.h"
+#include "app/gl_api.h"
+#include "app/loading_screen.h"
+#include "effects/effect.h"
+
+namespace {
+
+struct Stage {
+    GLenum type;
+    uint32_t EffectDesc::*shader;
+    int32_t EffectDesc::*source;
+};
+
+// Stages are created and attached in this order.
+constexpr Stage Stages[] = {
+    {GL_VERTEX_SHADER, &EffectDesc::vertexShader, &EffectDesc::vertexSource},
+    {GL_TESS_CONTROL_SHADER, &EffectDesc::tessControlShader, &EffectDesc::tessControlSource},
+    {GL_TESS_EVALUATION_SHADER, &EffectDesc::tessEvaluationShader, &EffectDesc::tessEvaluationSource},
+    {GL_GEOMETRY_SHADER, &EffectDesc::geometryShader, &EffectDesc::geometrySource},
+    {GL_FRAGMENT_SHADER, &EffectDesc::fragmentShader, &EffectDesc::fragmentSource},
+    {GL_COMPUTE_SHADER, &EffectDesc::computeShader, &EffectDesc::computeSource},
+};
+
+int32_t NamedLocation(uint32_t program, const char* name) {
+    return name != nullptr ? Gl.glGetUniformLocation(program, name) : -1;
+}
+
+int32_t SamplerLocation(uint32_t program, int32_t nameOffset) {
+    return nameOffset >= 0 ? Gl.glGetUniformLocation(program, Content.samplerNameBlob + nameOffset) : -1;
+}
+
+} // namespace
+
+float EffectLoadingProgress(int32_t index, int32_t count) {
+    return 0.125f + static_cast<float>(index) / static_cast<float>(count) * 0.675f;
+}
+
+bool BuildEffect(int32_t index) {
+    EffectDesc& e = *Content.effectTable[index];
+    e.program = Gl.glCreateProgram();
+    bool anyStage = false;
+    for (const Stage& stage : Stages) {
+        const int32_t offset = e.*stage.source;
+        if (offset <= 0) {
+            e.*stage.shader = 0;
+            continue;
+        }
+        const char* source = Content.shaderSourceBlob + offset;
+        const GLuint shader = Gl.glCreateShader(stage.type);
+        e.*stage.shader = shader;
+        Gl.glShaderSource(shader, 1, &source, nullptr);
+        Gl.glCompileShader(shader);
+        Gl.glAttachShader(e.program, shader);
+        anyStage = true;
+    }
+    if (!anyStage) {
+        return false;
+    }
+    Gl.glLinkProgram(e.program);
+    Gl.glUseProgram(e.program);
+
+    for (int32_t i = 0; i < e.uniformBindingCount; ++i) {
+        UniformBinding& b = e.uniformBindings[i];
+        b.uniformLocation = NamedLocation(e.program, b.uniformName);
+        b.aliasLocation = NamedLocation(e.program, b.aliasName);
+    }
+    for (int32_t i = 0; i < e.samplerBindingCount; ++i) {
+        SamplerBinding& b = e.samplerBindings[i];
+        b.samplerLocation = SamplerLocation(e.program, b.nameOffset);
+        if (b.samplerLocation < 0) {
+            b.samplerLocation = SamplerLocation(e.program, b.alternateNameOffset);
+        }
+    }
+    // Binding points are dense over the blocks the linked program really has;
+    // a block it lacks is disabled and takes no point.
+    int32_t bindingPoint = 0;
+    for (int32_t i = 0; i < e.storageBlockBindingCount; ++i) {
+        StorageBlockBinding& b = e.storageBlockBindings[i];
+        if (b.nameOffset >= 0) {
+            b.blockIndex = Gl.glGetProgramResourceIndex(e.program, GL_SHADER_STORAGE_BLOCK,
+                                                        Content.storageBlockNameBlob + b.nameOffset);
+            if (b.blockIndex != GL_INVALID_INDEX) {
+                b.bindingPoint = bindingPoint;
+                Gl.glShaderStorageBlockBinding(e.program, b.blockIndex, static_cast<GLuint>(bindingPoint));
+                ++bindingPoint;
+                continue;
+            }
+        }
+        b.storageBuffer = -1;
+    }
+    e.cameraMatrixLocation = Gl.glGetUniformLocation(e.program, "uCameraMatrix4x4");
+    e.tcLocation = Gl.glGetUniformLocation(e.program, "tc");
+    e.deltaTimeLocation = Gl.glGetUniformLocation(e.program, "deltaTime");
+    e.resolutionLocation = Gl.glGetUniformLocation(e.program, "resolution");
+    e.frameNumberLocation = Gl.glGetUniformLocation(e.program, "frameNumber");
+    e.mipMapLevelLocation = Gl.glGetUniformLocation(e.program, "mipMapLevel");
+    e.iterationLocation = Gl.glGetUniformLocation(e.program, "iteration");
+
+    const bool stop = ShowLoadingFrames(EffectLoadingProgress(index, Content.effectCount), e.program, 4);
+    Gl.glUseProgram(0);
+    return stop;
+}
