@@ -29,5 +29,6 @@ struct ContentTables {
     const uint32_t* soundtrackPackedSize;
 };
 
-// The content linked into this program.
-extern const ContentTables Content;
+// The content linked into this program. Not const: tests point it at their
+// own fixture tables.
+extern ContentTables Content;

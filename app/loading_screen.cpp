@@ -10,14 +10,17 @@ LoadingBar LoadingBarProgram;
 namespace {
 
 const char* const LoadingBarVertexSource =
-    "#version 430\nout vec2 t;void main(){t=vec2((gl_VertexID>>1)*2.0,(gl_VertexID&1)*2.0);gl_Position=vec4(((gl_"
+    "#version 430\nout vec2 t;void "
+    "main(){t=vec2((gl_VertexID>>1)*2.0,(gl_VertexID&1)*2.0);gl_Position=vec4(((gl_"
     "VertexID>>1)*4.0)-1.0,((gl_VertexID&1)*4.0)-1.0,0.0,1.0);}";
 
 const char* const LoadingBarFragmentSource =
-    "#version 430\nin vec2 t;layout(location = 0) out vec4 o;uniform float s;float b(vec2 p, vec2 b){ vec2 d = "
+    "#version 430\nin vec2 t;layout(location = 0) out vec4 o;uniform float s;float b(vec2 p, vec2 b){ vec2 d "
+    "= "
     "abs(p) - b; return min(max(d.x, d.y),0.0) + length(max(d, 0.0));}void main(){vec2 "
     "p=(t-vec2(0.5))*(vec2(1.0,9.0/16.0)*2.0);float l=clamp(s,0.0,1.0);o=vec4(vec3(smoothstep(1e-5, "
-    "0.0,min(max(b(p,vec2(0.8,0.06)),-b(p,vec2(0.79,0.05))),b(p-vec2(0.78*(l-1.0),0.0),vec2(0.78*l,0.04))))),1.0)"
+    "0.0,min(max(b(p,vec2(0.8,0.06)),-b(p,vec2(0.79,0.05))),b(p-vec2(0.78*(l-1.0),0.0),vec2(0.78*l,0.04))))),"
+    "1.0)"
     ";}";
 
 void AttachStage(uint32_t program, GLenum type, const char* source) {

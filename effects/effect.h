@@ -111,8 +111,11 @@ static_assert(offsetof(EffectDesc, program) == 24 && offsetof(EffectDesc, stateF
 static_assert(offsetof(EffectDesc, primitiveMode) == 44 && offsetof(EffectDesc, instanceCount) == 60);
 static_assert(offsetof(EffectDesc, depthFunc) == 76 && offsetof(EffectDesc, vertexSource) == 80);
 static_assert(offsetof(EffectDesc, computeSource) == 100 && offsetof(EffectDesc, uniformBindings) == 104);
-static_assert(offsetof(EffectDesc, uniformBindingCount) == 112 && offsetof(EffectDesc, samplerBindings) == 120);
-static_assert(offsetof(EffectDesc, imageBindings) == 128 && offsetof(EffectDesc, storageBlockBindings) == 136);
+static_assert(offsetof(EffectDesc, uniformBindingCount) == 112 &&
+              offsetof(EffectDesc, samplerBindings) == 120);
+static_assert(offsetof(EffectDesc, imageBindings) == 128 &&
+              offsetof(EffectDesc, storageBlockBindings) == 136);
 static_assert(offsetof(EffectDesc, samplerBindingCount) == 144);
 static_assert(offsetof(EffectDesc, storageBlockBindingCount) == 152);
-static_assert(offsetof(EffectDesc, cameraMatrixLocation) == 156 && offsetof(EffectDesc, iterationLocation) == 180);
+static_assert(offsetof(EffectDesc, cameraMatrixLocation) == 156 &&
+              offsetof(EffectDesc, iterationLocation) == 180);
