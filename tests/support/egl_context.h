@@ -1,9 +1,13 @@
 #pragma once
 // A headless OpenGL 4.3 context on Mesa's surfaceless EGL platform, with the
-// engine's entry-point table resolved from it. There is no default
-// framebuffer: tests draw into their own framebuffers and read them back.
+// engine's entry-point table resolved from it. Its default framebuffer is a
+// pbuffer of HeadlessWindowWidth x HeadlessWindowHeight (RGBA8, 24-bit depth)
+// that stands in for the window.
 
 #include <gtest/gtest.h>
+
+constexpr int HeadlessWindowWidth = 640;
+constexpr int HeadlessWindowHeight = 480;
 
 // Creates the context once per process and makes it current; false if the
 // machine cannot give a 4.3 context.
