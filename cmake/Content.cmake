@@ -50,7 +50,8 @@ function(add_packed_stream target name file entry)
         VERBATIM)
 
     if(NOT names)
-        cmake_language(DEFER CALL _intro_write_stream_sources ${target})
+        # A deferred call reads its arguments when it runs: bake the name in now.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _intro_write_stream_sources [[${target}]])")
     endif()
     set_property(TARGET ${target} APPEND PROPERTY INTRO_STREAM_NAMES ${name})
     set_property(TARGET ${target} APPEND PROPERTY INTRO_STREAM_FILES ${file})
