@@ -10,6 +10,7 @@ struct StorageBufferDesc;
 struct EffectDesc;
 struct PassDesc;
 struct ClipData;
+struct ClipDesc;
 
 struct ContentTables {
     RenderTargetDesc* renderTargets;
@@ -20,6 +21,7 @@ struct ContentTables {
     int32_t effectCount;
     PassDesc* passes;
     int32_t passCount;
+    const ClipDesc** runOnceMemory; // one slot per pass, all null at start
     ClipData* const* clipDataList;
     int32_t clipDataCount;
     const char* shaderSourceBlob;

@@ -3,23 +3,11 @@
 #include "app/display.h"
 #include "app/gl_api.h"
 #include "app/render_settings.h"
+#include "app/setup_dialog.h"
 #include "platform/platform.h"
 
-namespace {
-
-// The choices the setup dialog starts with, applied to the current mode.
-SetupChoices DefaultChoicesForCurrentMode() {
-    DisplayMode mode{};
-    if (!PlatformCurrentDisplayMode(&mode)) {
-        PlatformExitProcess();
-    }
-    return SetupChoices{mode.width, mode.height, mode.refreshRate, false, 0, 4};
-}
-
-} // namespace
-
 void RunIntro() {
-    Settings = DeriveRenderSettings(DefaultChoicesForCurrentMode());
+    RunSetupDialog();
     OpenDisplayAndContext(Settings);
 
     for (;;) {

@@ -56,6 +56,19 @@ wait_for_window() {
     return 1
 }
 
+# start_past_dialog PID: starts intro PID with the setup dialog's defaults
+# (Return) and waits until the dialog is gone.
+start_past_dialog() {
+    local pid=$1 id i
+    id=$(wait_for_window "$pid") || return 1
+    xdotool windowfocus --sync "$id" key Return
+    for i in $(seq 1 100); do
+        xwininfo -id "$id" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # press KEY: a real key press through XTEST, delivered to the window under the
 # pointer (there is no window manager to give focus).
 press() {

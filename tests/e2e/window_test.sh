@@ -18,6 +18,7 @@ check_window() {
 "$intro" </dev/null &
 pid=$!
 E2E_PIDS+=($pid)
+start_past_dialog "$pid" || fail "the setup dialog did not start the demo"
 id=$(wait_for_window "$pid") || fail "no window appeared"
 check_window "$id"
 sleep 0.5
@@ -29,6 +30,7 @@ wait_for_exit "$pid" 5
 "$intro" </dev/null &
 pid=$!
 E2E_PIDS+=($pid)
+start_past_dialog "$pid" || fail "the setup dialog did not start the demo for the quit test"
 id=$(wait_for_window "$pid") || fail "no window appeared for the quit test"
 kill -TERM "$pid"
 wait_for_exit "$pid" 5

@@ -96,7 +96,11 @@ void SaveRgbaPng(const char* fileName, int width, int height, const unsigned cha
     for (int y = height - 1; y >= 0; --y) {
         raw.push_back(0); // no filter
         const unsigned char* row = rgbaBottomUp + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        raw.insert(raw.end(), row, row + static_cast<size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) {
+            // Opaque, as a screen would show it: a cleared alpha of 0 must not
+            // turn the picture transparent in a viewer.
+            raw.insert(raw.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], 255});
+        }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> packed(packedSize);

@@ -1,0 +1,426 @@
+// The frame renderer on fixture contents: targets, levels, clears, uniforms,
+// bindings, run-once, mipmaps and the precomputation frame, all read back
+// from what the GPU wrote.
+#include "animation/camera.h"
+#include "animation/uniform_track.h"
+#include "app/content_tables.h"
+#include "app/display.h"
+#include "app/loading_screen.h"
+#include "app/render_settings.h"
+#include "audio/playback_clock.h"
+#include "effects/build_effect.h"
+#include "effects/effect.h"
+#include "resources/render_target.h"
+#include "resources/storage_buffer.h"
+#include "tests/support/egl_context.h"
+#include "tests/support/fake_platform.h"
+#include "timeline/render_frame.h"
+#include "timeline/timeline.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const FullScreenVertex =
+    "#version 430\nout vec2 T;void main(){T=vec2((gl_VertexID>>1)*2.0,(gl_VertexID&1)*2.0);"
+    "gl_Position=vec4(((gl_VertexID>>1)*4.0)-1.0,((gl_VertexID&1)*4.0)-1.0,0.0,1.0);}";
+
+// Writes what the engine sent: (resolution, mipMapLevel, tc.z).
+const char* const ProbeFragment = "#version 430\nlayout(location=0) out vec4 o;uniform vec2 "
+                                  "resolution;uniform int mipMapLevel;uniform vec3 tc;"
+                                  "void main(){o=vec4(resolution,float(mipMapLevel),tc.z);}";
+
+// Appends (tc, frameNumber) and (resolution, e1, deltaTime) to ssbo5 per dispatch.
+const char* const ProbeCompute =
+    "#version 430\nlayout(local_size_x=1) in;layout(std430) buffer ssbo5{uint n;uint p0;uint p1;uint p2;"
+    "vec4 r[];};uniform vec3 tc;uniform vec2 resolution;uniform float frameNumber;uniform float e1;"
+    "uniform float deltaTime;void main(){uint i=atomicAdd(n,1u);r[2u*i]=vec4(tc,frameNumber);"
+    "r[2u*i+1u]=vec4(resolution,e1,deltaTime);}";
+
+// Adds 1 to the red channel of every pixel it covers (with additive blending).
+const char* const CountFragment =
+    "#version 430\nlayout(location=0) out vec4 o;void main(){o=vec4(1.0,0.0,0.0,1.0);}";
+
+// Reads texture 0 of a target through the lettered name only.
+const char* const SampleFragment =
+    "#version 430\nin vec2 T;layout(location=0) out vec4 o;uniform sampler2D fbo23a;uniform sampler2D fbo9;"
+    "void main(){o=texture(fbo23a,T)+vec4(0.0,0.5*texture(fbo9,T).r,0.0,0.0);}";
+
+struct Blob {
+    std::string bytes = std::string(1, '\0');
+    int32_t Add(const std::string& text) {
+        const auto offset = static_cast<int32_t>(bytes.size());
+        bytes += text;
+        bytes += '\0';
+        return offset;
+    }
+};
+
+RenderTargetDesc FloatTarget(int32_t width, int32_t height, uint32_t flags) {
+    RenderTargetDesc t{};
+    t.width = width;
+    t.height = height;
+    t.flags = flags;
+    t.textureCount = 1;
+    t.imageFormats[0] = GL_RGBA32F;
+    t.internalFormats[0] = GL_RGBA32F;
+    t.pixelFormats[0] = GL_RGBA;
+    t.pixelTypes[0] = GL_FLOAT;
+    t.bitsPerPixel = 128;
+    t.wrapS = t.wrapT = t.wrapR = GL_CLAMP_TO_EDGE;
+    t.minFilter = (flags & 0x02) != 0 ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    t.magFilter = GL_NEAREST;
+    return t;
+}
+
+EffectDesc DrawEffect(int32_t vertex, int32_t fragment, uint32_t flags) {
+    EffectDesc e{};
+    e.vertexSource = vertex;
+    e.fragmentSource = fragment;
+    e.stateFlags = flags | WriteRed | WriteGreen | WriteBlue | WriteAlpha;
+    e.primitiveMode = -1;
+    e.vertexCount = 1;
+    e.iterationCount = 1;
+    e.blendEquation = GL_FUNC_ADD;
+    e.blendSrcFactor = GL_ONE;
+    e.blendDstFactor = GL_ONE;
+    e.depthFunc = GL_LESS;
+    return e;
+}
+
+// One fixture content: tables kept alive in deques so pointers stay valid.
+class RenderFrameTest : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        ResetFakePlatform();
+        Settings = DeriveRenderSettings({HeadlessWindowWidth, HeadlessWindowHeight, 60, false, 0, 4});
+        SetDefaultGlState();
+        BuildLoadingBar();
+        Camera = InitialCameraState;
+        PlaybackClock = PlaybackClockState{};
+        vertex = shaders.Add(FullScreenVertex);
+    }
+
+    int32_t AddEffect(const EffectDesc& e) {
+        effects.push_back(e);
+        return static_cast<int32_t>(effects.size()) - 1;
+    }
+
+    // A pass with the given clips (start, duration, effect index or -1 for none).
+    void AddPass(int32_t target, int32_t clear,
+                 std::vector<std::pair<std::pair<int32_t, int32_t>, int32_t>> spec) {
+        std::vector<ClipDesc>& list = clipLists.emplace_back();
+        for (const auto& [range, effect] : spec) {
+            ClipData& data = clipData.emplace_back();
+            data = ClipData{};
+            data.effect = effect >= 0 ? &effects[static_cast<size_t>(effect)] : nullptr;
+            if (effect >= 0 && effects[static_cast<size_t>(effect)].uniformBindingCount > 0) {
+                data.uniformTracks = &e1Track;
+                data.uniformTrackCount = 1;
+                data.trackRemap = remap;
+                data.trackRemapCount = 2;
+            }
+            ClipDesc clip{};
+            clip.startTick = range.first;
+            clip.durationTicks = range.second;
+            clip.clipData = &data;
+            list.push_back(clip);
+        }
+        passes.push_back(PassDesc{
+            target, clear, list.empty() ? nullptr : list.data(), static_cast<int32_t>(list.size()), {}});
+    }
+
+    // Installs the tables as Content and builds every resource and effect.
+    void Build() {
+        effectPointers.clear();
+        for (EffectDesc& e : effects) {
+            effectPointers.push_back(&e);
+        }
+        clipDataPointers.clear();
+        for (ClipData& d : clipData) {
+            clipDataPointers.push_back(&d);
+        }
+        runOnce.assign(passes.size(), nullptr);
+        ContentTables c{};
+        c.renderTargets = targets.data();
+        c.renderTargetCount = static_cast<int32_t>(targets.size());
+        c.storageBuffers = buffers.data();
+        c.storageBufferCount = static_cast<int32_t>(buffers.size());
+        c.effectTable = effectPointers.data();
+        c.effectCount = static_cast<int32_t>(effectPointers.size());
+        c.passes = passes.data();
+        c.passCount = static_cast<int32_t>(passes.size());
+        c.runOnceMemory = runOnce.data();
+        c.clipDataList = clipDataPointers.data();
+        c.clipDataCount = static_cast<int32_t>(clipDataPointers.size());
+        c.shaderSourceBlob = shaders.bytes.c_str();
+        c.samplerNameBlob = samplerNames.bytes.c_str();
+        c.storageBlockNameBlob = blockNames.bytes.c_str();
+        Content = c;
+        for (int32_t i = 0; i < c.renderTargetCount; ++i) {
+            BuildRenderTarget(i);
+        }
+        for (int32_t k = 0; k < c.storageBufferCount; ++k) {
+            BuildStorageBuffer(k);
+        }
+        for (int32_t j = 0; j < c.effectCount; ++j) {
+            ASSERT_FALSE(BuildEffect(j));
+        }
+    }
+
+    void Frame(double ticks, double seconds = 0.0) {
+        PlaybackClock.ticks = ticks;
+        PlaybackClock.seconds = seconds;
+        RenderFrame();
+    }
+
+    // RGBA32F texels of a level of a 2D target.
+    static std::vector<float> Level(const RenderTargetDesc& t, int32_t level) {
+        const int32_t w = std::max(1, t.width >> level);
+        const int32_t h = std::max(1, t.height >> level);
+        std::vector<float> texels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        glBindTexture(GL_TEXTURE_2D, t.textures[0]);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, texels.data());
+        return texels;
+    }
+
+    std::vector<float> ProbeRecords() {
+        std::vector<float> data(4 + 8 * 16);
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffers[0].buffer);
+        glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                           data.data());
+        return data;
+    }
+
+    void AddProbeBuffer() {
+        StorageBufferDesc b{};
+        b.id = 5;
+        b.size = 16 + 32 * 16;
+        buffers.push_back(b);
+        probeBlock = blockNames.Add("ssbo5");
+    }
+
+    EffectDesc ProbeComputeEffect() {
+        EffectDesc e{};
+        e.computeSource = shaders.Add(ProbeCompute);
+        e.workGroupsX = e.workGroupsY = e.workGroupsZ = 1;
+        e.primitiveMode = -1;
+        e.iterationCount = 1;
+        probeBlocks.push_back(StorageBlockBinding{0, probeBlock, 0, 0});
+        e.storageBlockBindings = &probeBlocks.back();
+        e.storageBlockBindingCount = 1;
+        e1Binding = UniformBinding{nullptr, 1, 0, "e1", nullptr, -1, -1};
+        e.uniformBindings = &e1Binding;
+        e.uniformBindingCount = 1;
+        return e;
+    }
+
+    Blob shaders, samplerNames, blockNames;
+    int32_t vertex = 0;
+    int32_t probeBlock = -1;
+    std::vector<RenderTargetDesc> targets;
+    std::vector<StorageBufferDesc> buffers;
+    std::deque<EffectDesc> effects;
+    std::vector<EffectDesc*> effectPointers;
+    std::deque<ClipData> clipData;
+    std::vector<ClipData*> clipDataPointers;
+    std::deque<std::vector<ClipDesc>> clipLists;
+    std::vector<PassDesc> passes;
+    std::vector<const ClipDesc*> runOnce;
+    std::deque<StorageBlockBinding> probeBlocks;
+    UniformBinding e1Binding{};
+    ScalarKey e1Keys[2] = {};
+    UniformTrack e1Track{};
+    int32_t remap[2] = {-1, 0};
+};
+
+TEST_F(RenderFrameTest, VisitsEveryLevelUpwardsOrDownwardsWithItsSizeAndLevel) {
+    targets.push_back(FloatTarget(256, 256, 0x0A));        // level by level, maxLevel 8
+    targets.push_back(FloatTarget(256, 128, 0x0A | 0x10)); // reversed, maxLevel 7
+    targets.push_back(FloatTarget(1, 1, 0));
+    const int32_t probe = AddEffect(DrawEffect(vertex, shaders.Add(ProbeFragment), 0));
+    AddPass(1, 0, {{{0, 100}, probe}});
+    AddPass(2, 0, {{{0, 100}, probe}});
+    AddPass(3, 0, {{{10, 100}, probe}});
+    Build();
+    EXPECT_EQ(targets[0].maxLevel, 8);
+    EXPECT_EQ(targets[1].maxLevel, 7);
+
+    Frame(30.0);
+    for (int target = 0; target < 2; ++target) {
+        const RenderTargetDesc& t = targets[static_cast<size_t>(target)];
+        for (int32_t level = 0; level <= t.maxLevel; ++level) {
+            SCOPED_TRACE(testing::Message() << "target " << target << " level " << level);
+            const std::vector<float> texels = Level(t, level);
+            EXPECT_EQ(texels[0], static_cast<float>(std::max(1, t.width >> level)));
+            EXPECT_EQ(texels[1], static_cast<float>(std::max(1, t.height >> level)));
+            EXPECT_EQ(texels[2], static_cast<float>(level));
+            EXPECT_EQ(texels[3], 30.0f) << "tc.z is the clip-local ticks";
+        }
+    }
+    const std::vector<float> single = Level(targets[2], 0);
+    EXPECT_EQ(single[0], 1.0f);
+    EXPECT_EQ(single[1], 1.0f);
+    EXPECT_EQ(single[3], 20.0f);
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer, 0);
+}
+
+TEST_F(RenderFrameTest, ComputePassesSeeAZeroViewportTheViewportSizeAndTheClock) {
+    AddProbeBuffer();
+    const int32_t compute = AddEffect(ProbeComputeEffect());
+    const int32_t drawOnly = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), 0));
+    AddPass(-2, 1, {{{0, 1000}, compute}, {{0, 1000}, drawOnly}});
+    e1Keys[0] = ScalarKey{0, 0, 1, {}};
+    e1Keys[1] = ScalarKey{100, 255, 1, {}};
+    e1Track.keys = e1Keys;
+    e1Track.keyCount = 2;
+    Build();
+
+    SetPrecomputationClock();
+    RenderFrame();
+    ResetClockForPlayback();
+    PlaybackClock.deltaSeconds = 0.25;
+    Frame(0.0);
+    Frame(50.0, 0.5);
+    Frame(100.0, 1.0);
+
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 0);
+    EXPECT_EQ(viewport[3], 0);
+    const std::vector<float> r = ProbeRecords();
+    uint32_t count = 0;
+    std::memcpy(&count, r.data(), sizeof count);
+    // The precomputation frame draws no clip that lacks PrecomputeOnly.
+    ASSERT_EQ(count, 3u);
+    const float expected[3][8] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 640.0f, 360.0f, 0.0f, 0.25f},
+        {0.5f, 50.0f, 50.0f, 1.0f, 640.0f, 360.0f, 0.5f, 0.25f},
+        {1.0f, 100.0f, 100.0f, 2.0f, 640.0f, 360.0f, 1.0f, 0.25f},
+    };
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_NEAR(r[4 + 8 * i + k], expected[i][k], 1e-5f) << "record " << i << " component " << k;
+        }
+    }
+    EXPECT_EQ(PlaybackClock.frameCounter, 3u);
+}
+
+TEST_F(RenderFrameTest, PrecomputationFrameDrawsOnlyPrecomputeOnlyClipsWithTcZeroMinusOneZero) {
+    AddProbeBuffer();
+    EffectDesc pre = ProbeComputeEffect();
+    pre.stateFlags = PrecomputeOnly | RunOnce;
+    const int32_t precompute = AddEffect(pre);
+    const int32_t regular = AddEffect(ProbeComputeEffect());
+    AddPass(-2, 0, {{{5000, 96}, precompute}, {{0, 96}, regular}});
+    Build();
+
+    SetPrecomputationClock();
+    RenderFrame();
+    EXPECT_EQ(PlaybackClock.frameCounter, 1u);
+    ResetClockForPlayback();
+    Frame(0.0);
+    Frame(5010.0);
+
+    const std::vector<float> r = ProbeRecords();
+    uint32_t count = 0;
+    std::memcpy(&count, r.data(), sizeof count);
+    ASSERT_EQ(count, 2u) << "precompute-only in the precomputation frame, the other clip at tick 0 only";
+    EXPECT_EQ(r[4], 0.0f);
+    EXPECT_EQ(r[5], -1.0f);
+    EXPECT_EQ(r[6], 0.0f);
+    EXPECT_EQ(r[7], 0.0f) << "frameNumber 0 in the precomputation frame";
+    EXPECT_EQ(r[12 + 1], 0.0f);
+    EXPECT_EQ(r[12 + 3], 0.0f) << "and again in the first playback frame";
+}
+
+TEST_F(RenderFrameTest, RunOnceClipDrawsIntoEveryLevelOnceThenIsSkipped) {
+    targets.push_back(FloatTarget(64, 64, 0x0A));
+    const int32_t once = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), Blend | RunOnce));
+    AddPass(1, 0, {{{0, 1000}, once}});
+    Build();
+    for (int32_t level = 0; level <= targets[0].maxLevel; ++level) {
+        glClearTexImage(targets[0].textures[0], level, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    for (double t : {1.0, 2.0, 3.0}) {
+        Frame(t);
+    }
+    for (int32_t level = 0; level <= targets[0].maxLevel; ++level) {
+        EXPECT_EQ(Level(targets[0], level)[0], 1.0f) << "level " << level;
+    }
+}
+
+TEST_F(RenderFrameTest, AClearedOnlyGeneratedMipmapTargetGetsItsMipmapsAndAnEmptyPassStillBinds) {
+    targets.push_back(FloatTarget(32, 32, 0x02));
+    const int32_t fill = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), 0));
+    AddPass(1, 0, {{{0, 1}, fill}}); // fills all of level 0 with red at tick 0
+    AddPass(1, 1, {});               // clears, draws nothing
+    Build();
+    const float garbage[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+    glClearTexImage(targets[0].textures[0], 1, GL_RGBA, GL_FLOAT, garbage);
+    Frame(0.0);
+    // At tick 0 the fill is drawn and then cleared by the second pass, whose
+    // clear alone marks the target written: level 1 follows level 0.
+    EXPECT_EQ(Level(targets[0], 0)[0], 0.0f);
+    EXPECT_EQ(Level(targets[0], 1)[0], 0.0f);
+    EXPECT_EQ(Level(targets[0], 5)[0], 0.0f);
+
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer, 0);
+}
+
+TEST_F(RenderFrameTest, SamplerUnitsAreDenseOverValidBindingsAndAScreenPassClearsWithoutClips) {
+    targets.push_back(FloatTarget(4, 4, 0));
+    targets.push_back(FloatTarget(4, 4, 0));
+    const int32_t fill = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), 0));
+    EffectDesc sample = DrawEffect(vertex, shaders.Add(SampleFragment), 0);
+    const int32_t fbo9 = samplerNames.Add("fbo9");
+    static SamplerBinding bindings[4];
+    bindings[0] = SamplerBinding{200, 0, fbo9, -1, -1};
+    bindings[1] = SamplerBinding{0, 3, samplerNames.Add("fbo23"), samplerNames.Add("fbo23a"), -1};
+    bindings[2] = SamplerBinding{0, 0, bindings[1].nameOffset, bindings[1].alternateNameOffset, -1};
+    bindings[3] = SamplerBinding{1, 0, fbo9, -1, -1};
+    sample.samplerBindings = bindings;
+    sample.samplerBindingCount = 4;
+    const int32_t sampler = AddEffect(sample);
+    AddPass(1, 0, {{{0, 100}, fill}});
+    AddPass(0, 1, {});
+    AddPass(0, 0, {{{0, 100}, sampler}});
+    Build();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame(1.0);
+
+    GLint unit = -1;
+    glGetUniformiv(effects[1].program, bindings[2].samplerLocation, &unit);
+    EXPECT_EQ(unit, 0) << "bindings out of range take no unit";
+    glGetUniformiv(effects[1].program, bindings[3].samplerLocation, &unit);
+    EXPECT_EQ(unit, 1);
+    GLint bound = 0;
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), targets[1].textures[0]);
+    glActiveTexture(GL_TEXTURE0);
+    std::vector<unsigned char> pixels(static_cast<size_t>(HeadlessWindowWidth) * HeadlessWindowHeight * 4);
+    glReadPixels(0, 0, HeadlessWindowWidth, HeadlessWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    SaveRgbaPng("render_frame_screen.png", HeadlessWindowWidth, HeadlessWindowHeight, pixels.data());
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * HeadlessWindowWidth + x) * 4]; };
+    EXPECT_EQ(at(320, 240)[0], 255) << "the screen pass shows the sampled red target";
+    EXPECT_EQ(at(320, 240)[2], 0);
+    EXPECT_EQ(at(320, 10)[2], 0) << "the clear covered the letterbox band too";
+    EXPECT_EQ(at(320, 10)[0], 0);
+}
+
+} // namespace
