@@ -17,8 +17,9 @@ bool IsDrawActive(const ClipDesc& clip, double ticks, bool precomputeOnly);
 double LocalTicks(const ClipDesc& clip, double ticks);
 
 // Decides whether a draw-active clip is drawn at this level iteration and
-// updates the pass's memory slot. `runOnce` is the effect's RunOnce flag;
-// `lastLevelIteration` is true for screen and compute passes and for the
-// last level iteration of a render-target pass.
+// updates the pass's run-once memory slot (the RunOnce clip the pass drew
+// last; null at process start, never reset). `runOnce` is the effect's
+// RunOnce flag; `lastLevelIteration` is true for screen and compute passes
+// and for the last level iteration of a render-target pass.
 bool ApplyRunOnceRule(const ClipDesc*& memorySlot, const ClipDesc& clip, bool runOnce,
                       bool lastLevelIteration);

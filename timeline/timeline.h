@@ -41,13 +41,6 @@ struct PassDesc {
     uint8_t reserved[4];
 };
 
-// Per pass, the clip of a RunOnce effect that was drawn last, or null. All
-// entries start null and are never reset.
-struct RunOnceMemory {
-    const ClipDesc** lastRunOnceClip; // passCount entries
-    int32_t passCount;
-};
-
 // ClipDataList: every ClipData of the content, for the per-frame track reset.
 struct ClipDataList {
     ClipData* const* entries; // null entries are skipped
