@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace {
@@ -34,13 +35,29 @@ struct SetupDialogWidgets {
 
 SetupDialogWidgets Dialog;
 
-// Sees every event before GTK does, drop-down popups included, so that
-// Escape ends the process wherever the keyboard focus is.
+// Escape, and Alt+F4 where no window manager turns it into a close request.
+bool EndsDialog(const GdkEventKey& key) {
+    return key.keyval == GDK_KEY_Escape || (key.keyval == GDK_KEY_F4 && (key.state & GDK_MOD1_MASK) != 0);
+}
+
+// Sees every event before GTK does, drop-down popups included, so that these
+// keys end the process wherever the keyboard focus is.
 void FilterEvent(GdkEvent* event, gpointer) {
-    if (event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_Escape) {
+    if (event->type == GDK_KEY_PRESS && EndsDialog(event->key)) {
         PlatformExitProcess();
     }
     gtk_main_do_event(event);
+}
+
+// Another client destroying the dialog (as a window manager's close may) is a
+// close. Caught before GDK sees it, which would warn about it on stderr.
+GdkFilterReturn FilterXEvent(GdkXEvent* xevent, GdkEvent*, gpointer) {
+    const XEvent* x = static_cast<const XEvent*>(xevent);
+    if (x->type == DestroyNotify && !Dialog.started &&
+        x->xdestroywindow.window == GDK_WINDOW_XID(gtk_widget_get_window(Dialog.window))) {
+        PlatformExitProcess();
+    }
+    return GDK_FILTER_CONTINUE;
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
@@ -192,6 +209,7 @@ SetupDialogResult PlatformRunSetupDialog(const SetupDialogLists& lists) {
     ApplyStyle();
     BuildDialog(lists);
     gtk_widget_show_all(Dialog.window);
+    gdk_window_add_filter(nullptr, FilterXEvent, nullptr);
     gtk_widget_grab_focus(gtk_window_get_default_widget(GTK_WINDOW(Dialog.window)));
 
     while (!Dialog.started) {
@@ -206,6 +224,7 @@ SetupDialogResult PlatformRunSetupDialog(const SetupDialogLists& lists) {
 
     // Gone from the screen before the render window opens: destroyed, and the
     // X server has processed it.
+    gdk_window_remove_filter(nullptr, FilterXEvent, nullptr);
     RemoveMnemonics();
     gtk_widget_destroy(Dialog.window);
     while (gtk_events_pending()) {

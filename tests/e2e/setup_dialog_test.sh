@@ -65,11 +65,16 @@ escape_key() { xdotool windowfocus --sync "$1" key Escape; }
 click_exit() { xdotool mousemove --window "$1" 147 276 click 1; }
 exit_by_keyboard() { xdotool windowfocus --sync "$1" key Tab space; }
 escape_in_open_list() { xdotool windowfocus --sync "$1" key alt+q space && sleep 0.3 && xdotool key Escape; }
+alt_f4() { xdotool windowfocus --sync "$1" key alt+F4; }
+# Another client destroys the window, as a window manager's close may.
+destroy_window() { xdotool windowclose "$1"; }
 
 ends_before_any_render_window escape escape_key
 ends_before_any_render_window exit_click click_exit
 ends_before_any_render_window exit_keyboard exit_by_keyboard
 ends_before_any_render_window escape_in_list escape_in_open_list
+ends_before_any_render_window alt_f4 alt_f4
+ends_before_any_render_window destroyed destroy_window
 
 # Return starts with the defaults: the dialog goes and the render window of
 # the one 640 x 360 (0 Hz) mode of this screen appears.
