@@ -64,13 +64,6 @@ void PrintComboBox(const std::string& path, HWND list) {
     std::printf("%s dropped-height %ld\n", path.c_str(), dropped.bottom - dropped.top);
 }
 
-// Font objects belong to their process, so only whether a window keeps a font
-// can be seen from here.
-void PrintFont(const std::string& path, HWND window) {
-    const bool kept = SendMessageW(window, WM_GETFONT, 0, 0) != 0;
-    std::printf("%s font %s\n", path.c_str(), kept ? "set" : "none");
-}
-
 // One "path key value" line per fact; path names each window by class and
 // text from the top-level window down.
 void PrintWindow(HWND window, const std::string& parentPath) {
@@ -83,7 +76,6 @@ void PrintWindow(HWND window, const std::string& parentPath) {
     std::printf("%s rect %ld %ld %ld %ld\n", path.c_str(), rect.left, rect.top, rect.right - rect.left,
                 rect.bottom - rect.top);
     std::printf("%s id %ld\n", path.c_str(), static_cast<long>(GetWindowLongPtrW(window, GWLP_ID)));
-    PrintFont(path, window);
     const std::string className = ClassOf(window);
     if (className == "ComboBox") {
         PrintComboBox(path, window);
