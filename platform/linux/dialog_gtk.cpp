@@ -191,7 +191,7 @@ void BuildDialog(const SetupDialogLists& lists) {
     gtk_box_pack_start(GTK_BOX(buttons), NewButton("Exit", G_CALLBACK(OnExit), GDK_KEY_e), TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(column), buttons, FALSE, FALSE, 0);
 
-    // Start has the focus and is the default, so Return starts with the defaults.
+    // Start is the default, so Return starts with the defaults.
     gtk_style_context_add_class(gtk_widget_get_style_context(start), GTK_STYLE_CLASS_SUGGESTED_ACTION);
     gtk_widget_set_can_default(start, TRUE);
     gtk_window_set_default(window, start);
@@ -210,6 +210,8 @@ SetupDialogResult PlatformRunSetupDialog(const SetupDialogLists& lists) {
     BuildDialog(lists);
     gtk_widget_show_all(Dialog.window);
     gdk_window_add_filter(nullptr, FilterXEvent, nullptr);
+    // Start has the focus at first. Given before the window is shown, the Tab
+    // chain would not start from it.
     gtk_widget_grab_focus(gtk_window_get_default_widget(GTK_WINDOW(Dialog.window)));
 
     while (!Dialog.started) {
