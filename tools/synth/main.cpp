@@ -1,11 +1,14 @@
 // synth: renders a song text into raw 16-bit stereo PCM at 44100 Hz, and
 // optionally the same sound as a WAV file for listening.
 //
-//   synth SONG OUT.pcm [--wav OUT.wav] [--frames N]
+//   synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report]
+//
+// --report prints each instrument's level and how hard the master worked.
 
 #include "tools/synth/render.h"
 #include "tools/synth/song.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +21,7 @@ namespace {
 constexpr int64_t SoundtrackFrames = 9848303;
 
 int Usage() {
-    std::fprintf(stderr, "usage: synth SONG OUT.pcm [--wav OUT.wav] [--frames N]\n");
+    std::fprintf(stderr, "usage: synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report]\n");
     return 2;
 }
 
@@ -58,6 +61,20 @@ bool WriteFile(const char* path, const std::string& prefix, const std::vector<in
     return static_cast<bool>(out);
 }
 
+void PrintReport(const Song& song, const RenderReport& report) {
+    std::printf("%-12s %8s %8s %8s\n", "instrument", "rms dB", "peak dB", "seconds");
+    for (size_t i = 0; i < song.instruments.size(); ++i) {
+        const InstrumentLevel& level = report.instruments[i];
+        const double rms = level.frames > 0 ? std::sqrt(level.sumSquares / level.frames) : 0.0;
+        std::printf("%-12s %8.1f %8.1f %8.1f\n", song.instruments[i].name.c_str(),
+                    rms > 0.0 ? 20.0 * std::log10(rms) : -999.0,
+                    level.peak > 0.0 ? 20.0 * std::log10(level.peak) : -999.0, level.frames / 44100.0);
+    }
+    std::printf("compressor: up to %.1f dB; limiter: up to %.1f dB, more than 1 dB for %.1f s\n",
+                report.master.compressorMaxDb, report.master.limiterMaxDb,
+                report.master.limitedFrames / 44100.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +83,12 @@ int main(int argc, char** argv) {
     }
     const char* wavPath = nullptr;
     int64_t frames = SoundtrackFrames;
+    bool printReport = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wavPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--report") == 0) {
+            printReport = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::strtoll(argv[++i], nullptr, 10);
             if (frames <= 0) {
@@ -91,7 +111,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "synth: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    const std::vector<int16_t> pcm = RenderSong(song, frames);
+    RenderReport report;
+    const std::vector<int16_t> pcm = RenderSong(song, frames, &report);
+    if (printReport) {
+        PrintReport(song, report);
+    }
     if (!WriteFile(argv[2], "", pcm)) {
         std::fprintf(stderr, "synth: cannot write %s\n", argv[2]);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "tools/synth/dsp_math.h"
 
+#include <algorithm>
 #include <deque>
 
 using namespace dsp;
@@ -140,7 +141,7 @@ void RemoveRumble(const Song& song, StereoBuffer& mix) {
 
 // Stereo-linked feed-forward compressor on a smoothed peak detector, then the
 // master gain.
-void Compress(const Song& song, StereoBuffer& mix) {
+void Compress(const Song& song, StereoBuffer& mix, MasterReport* report) {
     const double threshold = song.master[CompThreshold];
     const double slope = 1.0 - 1.0 / song.master[CompRatio];
     const double attack = OnePoleCoefficient(1.0 / (2.0 * Pi * song.master[CompAttack]));
@@ -158,6 +159,7 @@ void Compress(const Song& song, StereoBuffer& mix) {
             const double over = GainToDb(envelope) - threshold;
             if (over > 0.0) {
                 reduction = DbToGain(-over * slope);
+                report->compressorMaxDb = std::max(report->compressorMaxDb, over * slope);
             }
         }
         mix.left[i] *= reduction * gain;
@@ -165,18 +167,61 @@ void Compress(const Song& song, StereoBuffer& mix) {
     }
 }
 
+// Reconstructs the waveform between samples (windowed sinc, 4 times
+// oversampled), so that the limiter also catches the peaks that a converter
+// produces between two samples.
+constexpr int Oversampling = 4;
+constexpr int InterpolatorTaps = 8; // on each side
+
+struct Interpolator {
+    double taps[Oversampling][2 * InterpolatorTaps];
+};
+
+Interpolator MakeInterpolator() {
+    Interpolator f{};
+    for (int phase = 1; phase < Oversampling; ++phase) {
+        const double offset = static_cast<double>(phase) / Oversampling;
+        for (int k = 0; k < 2 * InterpolatorTaps; ++k) {
+            // Distance from the point between samples i and i + 1 to sample i - 7 + k.
+            const double t = offset + (InterpolatorTaps - 1) - k;
+            const double sinc = Sin2Pi(0.5 * t) / (Pi * t);
+            const double window = 0.5 + 0.5 * Cos2Pi(0.5 * t / InterpolatorTaps);
+            f.taps[phase][k] = sinc * window;
+        }
+    }
+    return f;
+}
+
+// The largest magnitude of the waveform from sample i up to sample i + 1.
+double TruePeak(const Interpolator& f, const std::vector<double>& x, size_t i) {
+    double peak = x[i] < 0.0 ? -x[i] : x[i];
+    if (i < InterpolatorTaps - 1 || i + InterpolatorTaps >= x.size()) {
+        return peak;
+    }
+    const double* window = &x[i - (InterpolatorTaps - 1)];
+    for (int phase = 1; phase < Oversampling; ++phase) {
+        double v = 0.0;
+        for (int k = 0; k < 2 * InterpolatorTaps; ++k) {
+            v += f.taps[phase][k] * window[k];
+        }
+        v = v < 0.0 ? -v : v;
+        peak = v > peak ? v : peak;
+    }
+    return peak;
+}
+
 // Look-ahead limiter: the gain at every sample is at most what the loudest
 // sample of the next `window` samples allows, reached through a moving
 // average so that it never jumps, and recovering slowly.
-void Limit(const Song& song, StereoBuffer& mix) {
+void Limit(const Song& song, StereoBuffer& mix, MasterReport* report) {
     const double ceiling = DbToGain(song.master[MasterCeiling]);
     const size_t count = mix.left.size();
     constexpr size_t window = 96;
+    const Interpolator interpolator = MakeInterpolator();
     std::vector<double> required(count);
     for (size_t i = 0; i < count; ++i) {
-        const double l = mix.left[i] < 0.0 ? -mix.left[i] : mix.left[i];
-        const double r = mix.right[i] < 0.0 ? -mix.right[i] : mix.right[i];
-        const double peak = l > r ? l : r;
+        const double peak =
+            std::max(TruePeak(interpolator, mix.left, i), TruePeak(interpolator, mix.right, i));
         required[i] = peak > ceiling ? ceiling / peak : 1.0;
     }
     // Minimum of required[i .. i + window - 1] with a monotonic queue.
@@ -215,6 +260,11 @@ void Limit(const Song& song, StereoBuffer& mix) {
         }
         const double average = i + 1 >= window ? sum / window : (sum + (window - 1 - i)) / window;
         const double g = average < lowest[i] ? average : lowest[i];
+        if (g < 1.0) {
+            const double db = -GainToDb(g);
+            report->limiterMaxDb = std::max(report->limiterMaxDb, db);
+            report->limitedFrames += db > 1.0 ? 1 : 0;
+        }
         mix.left[i] *= g;
         mix.right[i] *= g;
     }
@@ -239,9 +289,9 @@ void Fade(const Song& song, StereoBuffer& mix) {
 
 } // namespace
 
-void MasterChain(const Song& song, StereoBuffer& mix) {
+void MasterChain(const Song& song, StereoBuffer& mix, MasterReport* report) {
     RemoveRumble(song, mix);
-    Compress(song, mix);
-    Limit(song, mix);
+    Compress(song, mix, report);
+    Limit(song, mix, report);
     Fade(song, mix);
 }

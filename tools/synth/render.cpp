@@ -177,7 +177,12 @@ int64_t RowFrame(int64_t row) {
     return static_cast<int64_t>(std::floor(static_cast<double>(row * TicksPerRow) * SamplesPerTick + 0.5));
 }
 
-std::vector<int16_t> RenderSong(const Song& song, int64_t frames) {
+std::vector<int16_t> RenderSong(const Song& song, int64_t frames, RenderReport* report) {
+    RenderReport unused;
+    if (report == nullptr) {
+        report = &unused;
+    }
+    report->instruments.assign(song.instruments.size(), InstrumentLevel{});
 #if defined(__SSE__)
     // Decaying filters and tails would otherwise crawl through denormals;
     // flushing them to zero is part of the arithmetic, so it is always on.
@@ -224,6 +229,7 @@ std::vector<int16_t> RenderSong(const Song& song, int64_t frames) {
             if (!sounding) {
                 continue;
             }
+            report->instruments[instrument].frames += n;
             const double gain = DbToGain(patch.v[Gain]);
             const double pan = 0.5 + 0.5 * patch.v[Pan];
             const double gainLeft = gain * Cos2Pi(pan * 0.25) * 1.41421356237309505;
@@ -239,6 +245,9 @@ std::vector<int16_t> RenderSong(const Song& song, int64_t frames) {
                 const double l = (mid + side) * gainLeft * ducked;
                 const double r = (mid - side) * gainRight * ducked;
                 const size_t at = static_cast<size_t>(frame + i);
+                InstrumentLevel& level = report->instruments[instrument];
+                level.sumSquares += 0.5 * (l * l + r * r);
+                level.peak = std::max(level.peak, std::max(l < 0.0 ? -l : l, r < 0.0 ? -r : r));
                 mix.left[at] += l;
                 mix.right[at] += r;
                 reverbSend[at] += reverb * 0.5 * (l + r);
@@ -250,7 +259,7 @@ std::vector<int16_t> RenderSong(const Song& song, int64_t frames) {
 
     AddDelay(delaySend, song, mix);
     AddReverb(reverbSend, song, mix);
-    MasterChain(song, mix);
+    MasterChain(song, mix, &report->master);
 
     std::vector<int16_t> pcm(count * 2);
     for (size_t i = 0; i < count; ++i) {
