@@ -1,0 +1,15 @@
+#include "app/content_tables.h"
+#include "content/starter/tables.h"
+#include "intro_content_streams.h"
+
+namespace {
+
+ContentTables WithSoundtrack(ContentTables tables) {
+    tables.soundtrackStream = SoundtrackStream;
+    tables.soundtrackPackedSize = &SoundtrackStreamPackedSize;
+    return tables;
+}
+
+} // namespace
+
+ContentTables Content = WithSoundtrack(StarterContent());

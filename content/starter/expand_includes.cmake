@@ -1,0 +1,16 @@
+# Writes INPUT to OUTPUT with every line of the form
+#   //#include "name"
+# replaced by the file INCLUDE_DIR/name, so that declarations shared by many
+# shaders (the camera block, the sky) are written once.
+#   cmake -DINPUT=... -DOUTPUT=... -DINCLUDE_DIR=... -P expand_includes.cmake
+file(READ "${INPUT}" text)
+string(REGEX MATCHALL "//#include \"[^\"]+\"" includes "${text}")
+foreach(line IN LISTS includes)
+    string(REGEX REPLACE "//#include \"([^\"]+)\"" "\\1" name "${line}")
+    if(NOT EXISTS "${INCLUDE_DIR}/${name}")
+        message(FATAL_ERROR "${INPUT}: included file ${name} not found in ${INCLUDE_DIR}")
+    endif()
+    file(READ "${INCLUDE_DIR}/${name}" body)
+    string(REPLACE "${line}\n" "${body}" text "${text}")
+endforeach()
+file(WRITE "${OUTPUT}" "${text}")

@@ -1,0 +1,77 @@
+#pragma once
+// The starter show's tables, split over a few files; each index enum names
+// the rows of one table so that tables refer to each other by name.
+
+#include "animation/uniform_track.h"
+#include "app/content_tables.h"
+#include "effects/effect.h"
+#include "resources/render_target.h"
+#include "resources/storage_buffer.h"
+#include "timeline/timeline.h"
+
+#include <cstdint>
+
+namespace starter {
+
+enum RenderTargetIndex : int32_t {
+    NoiseFieldTarget, // tileable noise fields, drawn once
+    SceneTarget,      // the lit scene in HDR, with a depth texture
+    BrightTarget,     // the glow's source with generated mipmaps
+    GlowTarget,       // the glow pyramid, drawn level by level from coarse to fine
+    RenderTargetCount
+};
+
+enum StorageBufferIndex : int32_t {
+    CameraBuffer,        // the camera block
+    VehicleVertexBuffer, // mesh vertex records
+    VehicleFrameBuffer,  // mesh frame table and index lists
+    EmberBuffer,         // particles, rewritten every frame
+    StorageBufferCount
+};
+
+enum EffectIndex : int32_t {
+    CameraCopyEffect,
+    CameraDeriveEffect,
+    NoiseFieldEffect,
+    VehicleBuildEffect,
+    EmbersUpdateEffect,
+    TerrainEffect,
+    VehicleEffect,
+    EmbersEffect,
+    BrightPassEffect,
+    GlowPyramidEffect,
+    CompositeEffect,
+    EffectCount
+};
+
+enum PassIndex : int32_t {
+    CameraPass,
+    CameraCopyPass,
+    CameraDerivePass,
+    NoiseFieldPass,
+    VehicleBuildPass,
+    EmbersUpdatePass,
+    ScenePass,
+    BrightPass,
+    GlowPass,
+    ScreenPass,
+    PassCount
+};
+
+// Ember particles, and the upper bound of the glider's vertices per frame.
+inline constexpr int32_t EmberCount = 512;
+inline constexpr int32_t VehicleVertexLimit = 64;
+
+extern RenderTargetDesc RenderTargetTable[RenderTargetCount];
+extern StorageBufferDesc StorageBufferTable[StorageBufferCount];
+extern EffectDesc Effects[EffectCount];
+extern EffectDesc* const EffectTable[EffectCount];
+extern PassDesc PassTable[PassCount];
+extern ClipData* const ClipDataEntries[];
+extern const int32_t ClipDataEntryCount;
+extern const ClipDesc* RunOnceSlots[PassCount];
+
+} // namespace starter
+
+// The starter show as the engine sees it.
+ContentTables StarterContent();
