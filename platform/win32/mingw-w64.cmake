@@ -22,3 +22,9 @@ set(CMAKE_CXX_FLAGS_INIT "-DWINAPI=__stdcall -DAPIENTRY=WINAPI")
 
 # Everything linked in: a Windows machine has none of the compiler's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Only intro and its Windows test programs are built here: the tests,
+# benchmarks and content tools are host programs (see cmake/HostTools.cmake).
+set(INTRO_PLATFORM win32 CACHE STRING "Platform layer to build (linux or win32)")
+set(INTRO_TESTS OFF CACHE BOOL "Build the tests")
+set(INTRO_BENCHMARKS OFF CACHE BOOL "Build the benchmarks")

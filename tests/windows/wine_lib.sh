@@ -45,8 +45,13 @@ start_pulse() {
         sleep 0.05
     done
     pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$dir/log")"
-    pacat --playback --latency-msec=20 /dev/zero &
+    pacat --playback --latency-msec=20 /dev/zero 2>/dev/null &
     E2E_PIDS+=($!)
+    for i in $(seq 1 100); do
+        [ -n "$(pactl list short sink-inputs 2>/dev/null)" ] && return 0
+        sleep 0.05
+    done
+    fail "the keep-alive stream did not start"
 }
 
 # no_audio_server: programs started afterwards find no sound server at all.

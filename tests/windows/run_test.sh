@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# intro.exe under Wine from the setup dialog to playback: Start with the
+# defaults opens the borderless render window of the mode's size at (0, 0)
+# (after the full-screen switch to the current mode); the loading bar shows;
+# playback runs on a clock that follows the wave-out position in real time;
+# Escape during playback, and a quit message during loading, end it with exit
+# code 0; with no audio server it ends by itself with exit code 0 once
+# loading is over (the first position query fails).
+# Usage: run_test.sh PREFIX INTRO_EXE INSPECT_EXE OUTPUT_DIR
+source "$(dirname "$0")/wine_lib.sh"
+prefix=$1
+intro=$2
+inspect=$3
+out=$4
+read_clock() { python3 "$(dirname "$0")/read_clock.py" "$PID" "$intro" "$@"; }
+mkdir -p "$out"
+start_xvfb 640 360
+use_wine "$prefix"
+start_pulse
+# Two cores: with llvmpipe on both, Wine's audio thread starves and the
+# device plays slower than real time. One render thread leaves it a core.
+export LP_NUM_THREADS=1
+
+start_past_dialog() {
+    wine "$inspect" dialog 30 >/dev/null || fail "no setup dialog appeared"
+    # Tab walks from the dialog to the full-screen box, then to Start.
+    xdotool key Tab Tab Return
+}
+
+# A frame of the loading bar: the outline's ends on row 180 and its top
+# edge are white, the corner is black.
+is_loading_frame() {
+    [ "$(convert "$1" -format '%[fx:round(p{65,180}.r)]%[fx:round(p{574,180}.r)]%[fx:round(p{320,162}.r)]%[fx:round(p{10,10}.r)]' info:)" = 1110 ]
+}
+
+# Streams opened on the sound server from now on (the keep-alive stream is
+# already there), one line each.
+stdbuf -oL pactl subscribe 2>/dev/null | stdbuf -oL grep "'new' on sink-input" >"$out/audio_streams.txt" &
+E2E_PIDS+=($!)
+sleep 0.3
+streams() { wc -l <"$out/audio_streams.txt"; }
+
+# --- Start with the defaults, loading, playback, Escape ---------------------
+watch_created_windows "$out/run_windows.log"
+start_windows_program "$out/run.out" "$intro"
+start_past_dialog
+wine "$inspect" render 30 | tr -d '\r' >"$out/run_render_window.txt" || fail "no render window appeared"
+diff - "$out/run_render_window.txt" <<'EXPECTED' || fail "the render window is not as expected"
+screen 640 360
+render text ""
+render style 0x94000000
+render exstyle 0x00000000
+render rect 0 0 640 360
+setup dialog gone
+EXPECTED
+# The process runs in 50 ms steps between screenshots, so that loading
+# cannot slip by unseen however fast it is.
+seen_bar=no
+for i in $(seq 1 300); do
+    kill -STOP "$PID"
+    screenshot "$out/run_loading.png"
+    kill -CONT "$PID"
+    if is_loading_frame "$out/run_loading.png"; then
+        seen_bar=yes
+        break
+    fi
+    [ "$(read_clock | cut -d' ' -f1)" = 0.0 ] || break
+    sleep 0.05
+done
+[ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
+read_clock --wait-playing 180 || fail "playback did not start"
+[ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
+# Windows plays sound from threads of raised priority; Wine's sound threads
+# get the same here, so that the renderer on these two cores cannot starve
+# them.
+for task in /proc/"$PID"/task/*; do
+    case "$(cat "$task/comm" 2>/dev/null)" in
+    winepulse* | wine_mmdevapi*) renice -n -10 -p "${task##*/}" >/dev/null ;;
+    esac
+done
+advance=$(read_clock --advance 6)
+echo "$advance" >"$out/run_clock.txt"
+read -r _ played _ wall _ frames <<<"$advance"
+# Each value seen was read from the device at most one frame earlier.
+python3 -c "import sys; sys.exit(0 if abs($played - $wall) <= 0.4 and $frames >= 3 else 1)" ||
+    fail "the clock does not follow real time: $advance"
+screenshot "$out/run_playback.png"
+xdotool key Escape
+wait_for_exit "$PID" 10
+[ "$EXIT_CODE" = 0 ] || fail "Escape during playback: exit code $EXIT_CODE"
+[ ! -s "$out/run.out" ] || fail "intro wrote output: $(cat "$out/run.out")"
+created_window_of_size "$out/run_windows.log" 640 360 || fail "no render window was created"
+
+# --- A quit message during loading: exit code 0, no sound ever -----------
+streams_before=$(streams)
+start_windows_program "$out/quit.out" "$intro"
+start_past_dialog
+wine "$inspect" quit-render || fail "could not post the quit message"
+wait_for_exit "$PID" 30
+[ "$EXIT_CODE" = 0 ] || fail "quit message during loading: exit code $EXIT_CODE"
+sleep 0.5
+[ "$(streams)" = "$streams_before" ] || fail "a sound stream was opened although loading was ended"
+
+# --- No audio server: ends by itself after loading ---------------------------
+no_audio_server
+watch_created_windows "$out/silent_windows.log"
+start_windows_program "$out/silent.out" "$intro"
+start_past_dialog
+wait_for_exit "$PID" 300
+[ "$EXIT_CODE" = 0 ] || fail "no audio server: exit code $EXIT_CODE"
+created_window_of_size "$out/silent_windows.log" 640 360 || fail "no audio server: no render window was created"
+echo "run test passed"
