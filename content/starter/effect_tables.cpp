@@ -26,6 +26,11 @@ constexpr SamplerBinding Texture(int32_t target, int32_t name, int32_t alternate
     return SamplerBinding{target, 0, name, alternateName, -1};
 }
 
+// Texture k > 0 of a target, under "fbo<id>" and the k-th letter.
+constexpr SamplerBinding LetteredTexture(int32_t target, int32_t k, int32_t name) {
+    return SamplerBinding{target, k, name, -1, -1};
+}
+
 constexpr StorageBlockBinding Block(int32_t buffer, int32_t name) {
     return StorageBlockBinding{buffer, name, 0xFFFFFFFFu, -1};
 }
@@ -76,9 +81,15 @@ StorageBlockBinding EmbersUpdateBlocks[] = {
     Block(CameraBuffer, StorageBlockNameBlob_ssbo1),
     Block(EmberBuffer, StorageBlockNameBlob_ssbo40),
 };
+SamplerBinding TerrainCoarseSamplers[] = {
+    Texture(NoiseFieldTarget, SamplerNameBlob_fbo2, SamplerNameBlob_fbo2a),
+};
+StorageBlockBinding TerrainCoarseBlocks[] = {Block(CameraBuffer, StorageBlockNameBlob_ssbo1)};
 UniformBinding TerrainUniforms[] = {Animated(0), Animated(1)};
 SamplerBinding TerrainSamplers[] = {
     Texture(NoiseFieldTarget, SamplerNameBlob_fbo2, SamplerNameBlob_fbo2a),
+    LetteredTexture(NoiseFieldTarget, 1, SamplerNameBlob_fbo2b),
+    Texture(CoarseTarget, SamplerNameBlob_fbo6, SamplerNameBlob_fbo6a),
 };
 StorageBlockBinding TerrainBlocks[] = {Block(CameraBuffer, StorageBlockNameBlob_ssbo1)};
 UniformBinding VehicleUniforms[] = {Animated(0), Animated(1)};
@@ -135,6 +146,7 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(VehicleBuildCompSource, Precompute | WriteColor, 1), {}, {}, VehicleBuildBlocks),
     Bind(Compute(EmbersUpdateCompSource, WriteColor, EmberCount / 64), EmbersUpdateUniforms, {},
          EmbersUpdateBlocks),
+    Bind(FullScreen(TerrainCoarseFragSource, WriteColor), {}, TerrainCoarseSamplers, TerrainCoarseBlocks),
     // The landscape writes its own depth, so every fragment passes.
     Bind(FullScreen(TerrainFragSource, DepthTest | DepthWrite | WriteColor, GL_ALWAYS), TerrainUniforms,
          TerrainSamplers, TerrainBlocks),
@@ -152,8 +164,10 @@ constinit EffectDesc Effects[EffectCount] = {
 };
 
 EffectDesc* const EffectTable[EffectCount] = {
-    &Effects[0], &Effects[1], &Effects[2], &Effects[3], &Effects[4],  &Effects[5],
-    &Effects[6], &Effects[7], &Effects[8], &Effects[9], &Effects[10],
+    &Effects[CameraCopyEffect],   &Effects[CameraDeriveEffect], &Effects[NoiseFieldEffect],
+    &Effects[VehicleBuildEffect], &Effects[EmbersUpdateEffect], &Effects[TerrainCoarseEffect],
+    &Effects[TerrainEffect],      &Effects[VehicleEffect],      &Effects[EmbersEffect],
+    &Effects[BrightPassEffect],   &Effects[GlowPyramidEffect],  &Effects[CompositeEffect],
 };
 
 } // namespace starter

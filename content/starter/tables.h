@@ -18,6 +18,7 @@ enum RenderTargetIndex : int32_t {
     SceneTarget,      // the lit scene in HDR, with a depth texture
     BrightTarget,     // the glow's source with generated mipmaps
     GlowTarget,       // the glow pyramid, drawn level by level from coarse to fine
+    CoarseTarget,     // how far the landscape's rays get, marched at low resolution
     RenderTargetCount
 };
 
@@ -35,6 +36,7 @@ enum EffectIndex : int32_t {
     NoiseFieldEffect,
     VehicleBuildEffect,
     EmbersUpdateEffect,
+    TerrainCoarseEffect,
     TerrainEffect,
     VehicleEffect,
     EmbersEffect,
@@ -51,6 +53,7 @@ enum PassIndex : int32_t {
     NoiseFieldPass,
     VehicleBuildPass,
     EmbersUpdatePass,
+    CoarsePass,
     ScenePass,
     BrightPass,
     GlowPass,

@@ -144,6 +144,7 @@ ClipData CameraDeriveData = Clip(&Effects[CameraDeriveEffect], nullptr, 0);
 ClipData NoiseFieldData = Clip(&Effects[NoiseFieldEffect], nullptr, 0);
 ClipData VehicleBuildData = Clip(&Effects[VehicleBuildEffect], nullptr, 0);
 ClipData EmbersUpdateData = Clip(&Effects[EmbersUpdateEffect], EmberTracks, 2);
+ClipData TerrainCoarseData = Clip(&Effects[TerrainCoarseEffect], nullptr, 0);
 ClipData TerrainData = Clip(&Effects[TerrainEffect], TerrainTracks, 2);
 ClipData VehicleData = Clip(&Effects[VehicleEffect], VehicleTracks, 2);
 ClipData EmbersData = Clip(&Effects[EmbersEffect], nullptr, 0);
@@ -157,6 +158,7 @@ ClipDesc CameraDeriveClips[] = {Range(0, ShowEnd, &CameraDeriveData)};
 ClipDesc NoiseFieldClips[] = {Range(0, 96, &NoiseFieldData)};
 ClipDesc VehicleBuildClips[] = {Range(0, 96, &VehicleBuildData)};
 ClipDesc EmbersUpdateClips[] = {Range(0, ShowEnd, &EmbersUpdateData)};
+ClipDesc CoarseClips[] = {Range(0, ShowEnd, &TerrainCoarseData)};
 ClipDesc SceneClips[] = {
     Range(0, ShowEnd, &TerrainData),
     Range(7675, 13056 - 7675, &VehicleData),
@@ -178,17 +180,19 @@ constexpr int32_t Target(RenderTargetIndex index) {
 } // namespace
 
 PassDesc PassTable[PassCount] = {
-    Pass(AnimationOnlyTarget, 0, CameraClips),     Pass(ComputeTarget, 0, CameraCopyClips),
-    Pass(ComputeTarget, 0, CameraDeriveClips),     Pass(Target(NoiseFieldTarget), 0, NoiseFieldClips),
-    Pass(ComputeTarget, 0, VehicleBuildClips),     Pass(ComputeTarget, 0, EmbersUpdateClips),
-    Pass(Target(SceneTarget), 1, SceneClips),      Pass(Target(BrightTarget), 0, BrightPassClips),
-    Pass(Target(GlowTarget), 0, GlowPyramidClips), Pass(ScreenTarget, 1, CompositeClips),
+    Pass(AnimationOnlyTarget, 0, CameraClips),      Pass(ComputeTarget, 0, CameraCopyClips),
+    Pass(ComputeTarget, 0, CameraDeriveClips),      Pass(Target(NoiseFieldTarget), 0, NoiseFieldClips),
+    Pass(ComputeTarget, 0, VehicleBuildClips),      Pass(ComputeTarget, 0, EmbersUpdateClips),
+    Pass(Target(CoarseTarget), 0, CoarseClips),     Pass(Target(SceneTarget), 1, SceneClips),
+    Pass(Target(BrightTarget), 0, BrightPassClips), Pass(Target(GlowTarget), 0, GlowPyramidClips),
+    Pass(ScreenTarget, 1, CompositeClips),
 };
 
 ClipData* const ClipDataEntries[] = {
-    &CameraData[0], &CameraData[1],  &CameraData[2],    &CameraData[3],  &CameraData[4],    &CameraData[5],
-    &CameraData[6], &CameraCopyData, &CameraDeriveData, &NoiseFieldData, &VehicleBuildData, &EmbersUpdateData,
-    &TerrainData,   &VehicleData,    &EmbersData,       &BrightPassData, &GlowPyramidData,  &CompositeData,
+    &CameraData[0],    &CameraData[1],    &CameraData[2],     &CameraData[3],    &CameraData[4],
+    &CameraData[5],    &CameraData[6],    &CameraCopyData,    &CameraDeriveData, &NoiseFieldData,
+    &VehicleBuildData, &EmbersUpdateData, &TerrainCoarseData, &TerrainData,      &VehicleData,
+    &EmbersData,       &BrightPassData,   &GlowPyramidData,   &CompositeData,
 };
 const int32_t ClipDataEntryCount = static_cast<int32_t>(std::size(ClipDataEntries));
 

@@ -373,31 +373,46 @@ TEST_F(StarterShow, PrecomputationBuildsTheGliderMeshTable) {
     }
 }
 
-TEST_F(StarterShow, PrecomputationFillsTheNoiseFields) {
+// The texels of texture k of the noise-field target, four channels each.
+std::vector<float> NoiseTexels(int32_t k) {
     const RenderTargetDesc& field = Content.renderTargets[starter::NoiseFieldTarget];
     std::vector<float> texels(static_cast<size_t>(field.width * field.height * 4));
-    glBindTexture(GL_TEXTURE_2D, field.textures[0]);
+    glBindTexture(GL_TEXTURE_2D, field.textures[k]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
-    for (int channel = 0; channel < 3; ++channel) {
+    return texels;
+}
+
+TEST_F(StarterShow, PrecomputationFillsTheNoiseFields) {
+    const RenderTargetDesc& field = Content.renderTargets[starter::NoiseFieldTarget];
+    struct Channel {
+        int32_t texture;
+        int channel;
+    };
+    // Height; lights, fog and rock colour.
+    for (Channel c : {Channel{0, 0}, Channel{1, 0}, Channel{1, 1}, Channel{1, 2}}) {
+        SCOPED_TRACE("texture " + std::to_string(c.texture) + " channel " + std::to_string(c.channel));
+        const std::vector<float> texels = NoiseTexels(c.texture);
+        const auto at = [&](int x, int y) {
+            return texels[static_cast<size_t>((y * field.width + x) * 4 + c.channel)];
+        };
         float low = 1.0f;
         float high = 0.0f;
-        for (size_t i = static_cast<size_t>(channel); i < texels.size(); i += 4) {
-            low = std::min(low, texels[i]);
-            high = std::max(high, texels[i]);
+        double seam = 0.0;
+        double inside = 0.0;
+        for (int y = 0; y < field.height; ++y) {
+            for (int x = 0; x < field.width; ++x) {
+                low = std::min(low, at(x, y));
+                high = std::max(high, at(x, y));
+            }
+            seam += std::fabs(at(field.width - 1, y) - at(0, y));
+            inside += std::fabs(at(field.width / 2, y) - at(field.width / 2 + 1, y));
         }
-        EXPECT_GE(low, 0.0f) << "channel " << channel;
-        EXPECT_LE(high, 1.0f) << "channel " << channel;
-        EXPECT_GT(high - low, 0.3f) << "channel " << channel;
+        EXPECT_GE(low, 0.0f);
+        EXPECT_LE(high, 1.0f);
+        EXPECT_GT(high - low, 0.3f);
+        // The fields tile: opposite edges continue into each other.
+        EXPECT_LT(seam, 3.0 * inside);
     }
-    // The fields tile: opposite edges continue into each other.
-    double seam = 0.0;
-    double inside = 0.0;
-    for (int y = 0; y < field.height; ++y) {
-        const auto at = [&](int x) { return texels[static_cast<size_t>((y * field.width + x) * 4)]; };
-        seam += std::fabs(at(field.width - 1) - at(0));
-        inside += std::fabs(at(field.width / 2) - at(field.width / 2 + 1));
-    }
-    EXPECT_LT(seam, 3.0 * inside);
 }
 
 // --- Frames of every section ----------------------------------------------

@@ -1,8 +1,10 @@
 #version 430
-// Precomputed once: three tileable fractal noise fields. Red is the terrain
-// height, green marks where lights and vegetation go, blue is the drifting fog.
+// Precomputed once: tileable fractal noise fields. The first texture holds
+// the terrain height; the second marks where lights and grass go (red), the
+// drifting fog (green) and the rock's colour (blue).
 in vec2 T;
-layout(location = 0) out vec4 field;
+layout(location = 0) out float height;
+layout(location = 1) out vec4 fields;
 
 float hash(vec2 cell) {
     vec3 p = fract(vec3(cell.xyx) * 0.1031);
@@ -40,8 +42,9 @@ void main() {
     vec2 uv = T;
     float ridges = 1.0 - abs(fbm(uv, 4.0, 6, vec2(0.0)) * 2.0 - 1.0);
     float hills = fbm(uv, 3.0, 7, vec2(17.0, 5.0));
-    float height = clamp(mix(hills, ridges * ridges, 0.55), 0.0, 1.0);
+    height = clamp(mix(hills, ridges * ridges, 0.55), 0.0, 1.0);
     float lights = fbm(uv, 16.0, 3, vec2(3.0, 11.0));
     float fog = fbm(uv, 4.0, 4, vec2(7.0, 2.0));
-    field = vec4(height, lights, fog, 1.0);
+    float rock = fbm(uv, 32.0, 3, vec2(5.0, 9.0));
+    fields = vec4(lights, fog, rock, 1.0);
 }

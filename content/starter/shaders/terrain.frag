@@ -1,66 +1,44 @@
 #version 430
 // The landscape: a height field ray-marched along a winding river valley,
-// lit by a sun that rises and sets, with distance fog, a red glowing fog
+// lit by a sun that rises and sets, with distance haze, a red glowing fog
 // that drifts through the valley, lights that come on at night and stars.
 in vec2 T;
 //#include "camera.glsl"
 //#include "sky.glsl"
-uniform sampler2D fbo2; // noise fields: height, lights, fog
+uniform sampler2D fbo2;  // terrain height
+//#include "terrain.glsl"
+uniform sampler2D fbo2b; // lights, fog, rock colour
+uniform sampler2D fbo6;  // distances reached by the coarse march
 uniform vec3 tc;
 uniform float e1; // daylight
 uniform float e2; // red fog
 layout(location = 0) out vec4 color;
 
-const float FieldSize = 96.0; // world units covered by one tile of the noise fields
-const float FarDistance = 120.0;
-
-// Centre line of the river valley; the camera paths follow the same curve.
-float valleyX(float z) {
-    return 10.0 * sin(z * 0.03) + 4.0 * sin(z * 0.071 + 1.0);
-}
-
-float groundHeight(vec2 p) {
-    float n = textureLod(fbo2, p / FieldSize, 0.0).r;
-    float walls = smoothstep(2.5, 16.0, abs(p.x - valleyX(p.y)));
-    return n * (1.5 + 16.0 * walls) - 0.8;
-}
-
-// The ground with the river's surface at height 0.
-float surfaceHeight(vec2 p) {
-    return max(groundHeight(p), 0.0);
-}
-
-bool march(vec3 ro, vec3 rd, out float hitT) {
-    float t = 0.1;
-    float previous = t;
-    for (int i = 0; i < 110; ++i) {
-        vec3 p = ro + rd * t;
-        float above = p.y - surfaceHeight(p.xz);
-        if (above < 0.0) {
-            for (int j = 0; j < 5; ++j) {
-                float middle = 0.5 * (previous + t);
-                vec3 q = ro + rd * middle;
-                if (q.y < surfaceHeight(q.xz)) {
-                    t = middle;
-                } else {
-                    previous = middle;
-                }
-            }
-            hitT = t;
-            return true;
-        }
-        if (t > FarDistance) {
-            break;
-        }
-        previous = t;
-        t += max(above * 0.45, 0.02 + t * 0.006);
+// Continues from where the coarse march stopped (the nearest of the four
+// coarse pixels around this one), then refines a hit by bisection.
+bool march(vec3 ro, vec3 rd, vec4 coarse, out float hitT) {
+    float start = max(min(min(coarse.x, coarse.y), min(coarse.z, coarse.w)) - 0.05, 0.1);
+    float previous;
+    float t = marchFrom(ro, rd, start, 0.0, 40, previous);
+    hitT = t;
+    if (t >= FarDistance) {
+        return false;
     }
-    hitT = FarDistance;
-    return false;
+    for (int j = 0; j < 5; ++j) {
+        float middle = 0.5 * (previous + t);
+        vec3 q = ro + rd * middle;
+        if (q.y < surfaceHeight(q.xz)) {
+            t = middle;
+        } else {
+            previous = middle;
+        }
+    }
+    hitT = t;
+    return true;
 }
 
 vec3 groundNormal(vec2 p) {
-    float e = 0.18;
+    float e = 0.2;
     float dx = surfaceHeight(p - vec2(e, 0.0)) - surfaceHeight(p + vec2(e, 0.0));
     float dz = surfaceHeight(p - vec2(0.0, e)) - surfaceHeight(p + vec2(0.0, e));
     return normalize(vec3(dx, 2.0 * e, dz));
@@ -81,19 +59,36 @@ vec3 stars(vec3 rd, float daylight) {
            smoothstep(0.0, 0.15, rd.y);
 }
 
-vec3 shadeGround(vec3 p, vec3 rd, float daylight, float beat) {
+// Lamps of the settlements along the valley floor: one point in some cells
+// of a grid, grown with distance so that far ones stay visible.
+float lamps(vec2 p, float distance, float settled) {
+    vec2 cell = floor(p / 1.3);
+    float h = hash(vec3(cell, 7.0));
+    vec2 spot = (vec2(h, fract(h * 37.0)) * 0.6 + 0.2) * 1.3;
+    float radius = 0.07 + distance * 0.004;
+    float lit = step(0.45, settled) * step(0.5, fract(h * 91.0));
+    return lit * smoothstep(radius, 0.0, length(p - cell * 1.3 - spot));
+}
+
+vec3 shadeGround(vec3 p, vec3 rd, float distance, float daylight, float beat) {
     vec3 n = groundNormal(p.xz);
     vec3 sun = sunDirection(daylight);
-    vec4 field = textureLod(fbo2, p.xz / FieldSize, 0.0);
+    vec4 fields = textureLod(fbo2b, p.xz / FieldSize, 0.0);
     float height = groundHeight(p.xz);
 
-    vec3 grass = mix(vec3(0.10, 0.17, 0.05), vec3(0.20, 0.22, 0.08), field.g);
-    vec3 rock = mix(vec3(0.22, 0.19, 0.16), vec3(0.35, 0.31, 0.27), field.b);
-    vec3 albedo = mix(rock, grass, smoothstep(0.75, 0.9, n.y));
+    // Close up, a finer copy of the fields roughens the surface and its colour.
+    vec4 detail = textureLod(fbo2b, p.xz / 5.0, 0.0);
+    float closeness = 1.0 - smoothstep(8.0, 40.0, distance);
+    n = normalize(n + vec3(detail.g - 0.5, 0.0, detail.b - 0.5) * 0.5 * closeness);
+
+    vec3 grass = mix(vec3(0.07, 0.14, 0.03), vec3(0.24, 0.25, 0.07), fields.r) * (0.7 + 0.6 * detail.r);
+    vec3 rock = mix(vec3(0.2, 0.17, 0.14), vec3(0.4, 0.34, 0.28), fields.b);
+    rock *= 0.9 + 0.1 * sin(height * 3.0 + detail.b * 5.0) * (0.5 + 0.5 * closeness);
+    vec3 albedo = mix(rock, grass, smoothstep(0.78, 0.92, n.y));
     albedo = mix(albedo, vec3(0.85, 0.88, 0.92), smoothstep(10.5, 12.5, height + n.y * 2.0) * step(0.7, n.y));
     bool water = height <= 0.0;
     if (water) {
-        n = vec3(0.0, 1.0, 0.0);
+        n = normalize(vec3(0.03 * sin(p.x * 3.0 + tc.x * 2.0), 1.0, 0.03 * cos(p.z * 2.5 + tc.x * 1.7)));
         albedo = vec3(0.02, 0.05, 0.07);
     }
 
@@ -104,30 +99,34 @@ vec3 shadeGround(vec3 p, vec3 rd, float daylight, float beat) {
         vec3 reflected = reflect(rd, n);
         float fresnel = 0.04 + 0.96 * pow(1.0 - max(-rd.y, 0.0), 5.0);
         lit += skyColor(reflected, daylight) * fresnel * 0.8;
+    } else {
+        // Lights along the valley floor at night, brighter on the beat.
+        float night = 1.0 - smoothstep(0.1, 0.45, daylight);
+        float floorArea = 1.0 - smoothstep(3.0, 9.0, abs(p.x - valleyX(p.z)));
+        if (night * floorArea > 0.0) {
+            lit += vec3(1.0, 0.55, 0.2) * lamps(p.xz, distance, fields.r) * floorArea * night * (6.0 + 4.0 * beat);
+        }
     }
-
-    // Lights of the settlements along the valley floor, brighter on the beat.
-    float night = 1.0 - smoothstep(0.1, 0.45, daylight);
-    float floorArea = 1.0 - smoothstep(3.0, 9.0, abs(p.x - valleyX(p.z)));
-    float spots = smoothstep(0.64, 0.70, textureLod(fbo2, p.xz / 7.0, 0.0).g);
-    lit += vec3(1.0, 0.55, 0.2) * spots * floorArea * night * (3.0 + 2.0 * beat) * float(!water);
     return lit;
 }
 
-// The red fog: a glowing layer over the river that the wind pushes along.
+// The red fog: a glowing layer over the river in one stretch of the valley,
+// pushed along by the wind.
 vec3 redFog(vec3 ro, vec3 rd, float hitT, float amount, out float transmittance) {
     transmittance = 1.0;
     vec3 glow = vec3(0.0);
-    float end = min(hitT, 45.0);
-    float stepLength = end / 12.0;
+    float end = min(hitT, 40.0);
+    float stepLength = end / 10.0;
     float t = stepLength * 0.5;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 10; ++i) {
         vec3 p = ro + rd * t;
-        float drift = textureLod(fbo2, (p.xz + vec2(tc.x * 0.8, tc.x * 1.7)) / 40.0, 0.0).b;
-        float layer = exp(-max(p.y, 0.0) * 0.45);
-        float density = max(drift - 0.35, 0.0) * layer * amount * 0.9;
+        float inBox = smoothstep(-170.0, -150.0, p.z) * smoothstep(-10.0, -30.0, p.z) *
+                      smoothstep(16.0, 8.0, abs(p.x - valleyX(p.z)));
+        float drift = textureLod(fbo2b, (p.xz + vec2(tc.x * 0.8, tc.x * 1.7)) / 40.0, 0.0).g;
+        float layer = exp(-max(p.y, 0.0) * 0.5);
+        float density = smoothstep(0.45, 0.75, drift) * layer * inBox * amount * 0.07;
         float absorbed = exp(-density * stepLength);
-        glow += transmittance * (1.0 - absorbed) * vec3(1.0, 0.12, 0.05) * 2.2;
+        glow += transmittance * (1.0 - absorbed) * vec3(1.0, 0.05, 0.02) * 1.3;
         transmittance *= absorbed;
         t += stepLength;
     }
@@ -135,26 +134,23 @@ vec3 redFog(vec3 ro, vec3 rd, float hitT, float amount, out float transmittance)
 }
 
 void main() {
-    vec4 nearPoint = Ld * vec4(T * 2.0 - 1.0, -1.0, 1.0);
-    vec4 farPoint = Ld * vec4(T * 2.0 - 1.0, 1.0, 1.0);
-    vec3 ro = nearPoint.xyz / nearPoint.w;
-    vec3 rd = normalize(farPoint.xyz / farPoint.w - ro);
+    vec3 ro;
+    vec3 rd;
+    pixelRay(T, ro, rd);
 
     float daylight = e1;
     float beat = pow(1.0 - fract(tc.y / 24.0), 4.0);
-    vec3 sky = skyColor(rd, daylight);
     float hitT;
-    bool hit = march(ro, rd, hitT);
     vec3 result;
-    if (hit) {
+    if (march(ro, rd, textureGather(fbo6, T), hitT)) {
         vec3 p = ro + rd * hitT;
-        result = shadeGround(p, rd, daylight, beat);
+        result = shadeGround(p, rd, hitT, daylight, beat);
         vec3 haze = skyColor(normalize(vec3(rd.x, 0.02, rd.z)), daylight);
-        result = mix(result, haze, 1.0 - exp(-hitT * 0.018));
+        result = mix(result, haze, 1.0 - exp(-hitT * 0.011));
         vec4 clip = cc * vec4(p, 1.0);
         gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
     } else {
-        result = sky + stars(rd, daylight);
+        result = skyColor(rd, daylight) + stars(rd, daylight);
         gl_FragDepth = 1.0;
     }
     if (e2 > 0.0) {

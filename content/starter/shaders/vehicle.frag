@@ -16,7 +16,7 @@ void main() {
     vec3 lit = albedo.rgb * (sunColor(1.0) * max(dot(n, sun), 0.0) + vec3(0.18, 0.22, 0.3) * (0.6 + 0.4 * n.y));
     if (albedo.a > 0.5) {
         float beat = pow(1.0 - fract(tc.y / 24.0), 3.0);
-        lit = albedo.rgb * (5.0 + 6.0 * beat);
+        lit = albedo.rgb * (2.5 + 3.5 * beat);
     }
     color = vec4(lit, 1.0);
 }

@@ -25,9 +25,9 @@ void main() {
 
     float roll = sin(tc.x * 0.9 + 0.6) * 0.3;
     mat3 bank = mat3(cos(roll), sin(roll), 0.0, -sin(roll), cos(roll), 0.0, 0.0, 0.0, 1.0);
-    vec3 offset = vec3(sin(tc.x * 0.9) * 0.35, -0.9 + 0.1 * sin(tc.x * 1.7), -5.0);
+    vec3 offset = vec3(sin(tc.x * 0.9) * 0.35, -1.25 + 0.1 * sin(tc.x * 1.7), -4.6);
     offset += vec3(0.0, 3.0, 9.0) * (1.0 - e1) + vec3(0.0, 14.0, -90.0) * e2 * e2;
-    vec3 cameraSpace = bank * (local * 0.8) + offset;
+    vec3 cameraSpace = bank * (local * 0.85) + offset;
 
     vec4 world = jb * vec4(cameraSpace, 1.0);
     worldNormal = mat3(jb) * (bank * normal);

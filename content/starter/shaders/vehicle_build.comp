@@ -17,10 +17,10 @@ const vec3 Points[PointCount] = vec3[](
     vec3(0.0, -0.14, 1.05),   // 8 tail bottom
     vec3(-0.3, 0.0, -0.45),   // 9 wing root front left
     vec3(-0.28, 0.0, 0.85),   // 10 wing root back left
-    vec3(-1.9, -0.05, 0.95),  // 11 wing tip left
+    vec3(-1.9, 0.22, 0.95),   // 11 wing tip left
     vec3(0.3, 0.0, -0.45),    // 12 wing root front right
     vec3(0.28, 0.0, 0.85),    // 13 wing root back right
-    vec3(1.9, -0.05, 0.95),   // 14 wing tip right
+    vec3(1.9, 0.22, 0.95),    // 14 wing tip right
     vec3(0.0, 0.26, 0.35),    // 15 fin front
     vec3(0.0, 0.24, 1.0),     // 16 fin back
     vec3(0.0, 0.8, 1.15),     // 17 fin top
@@ -47,7 +47,7 @@ vec4 triangleColor(int t) {
 vec3 framePoint(int frame, int index) {
     vec3 p = Points[index];
     if (frame == 1 && (index == 11 || index == 14)) {
-        p.y = 0.55;
+        p.y = 0.8;
         p.z = 0.8;
     }
     return p;
