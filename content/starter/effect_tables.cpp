@@ -72,10 +72,6 @@ constexpr EffectDesc FullScreen(int32_t fragmentSource, uint32_t flags, uint32_t
 
 StorageBlockBinding CameraCopyBlocks[] = {Block(CameraBuffer, StorageBlockNameBlob_ssbo1)};
 StorageBlockBinding CameraDeriveBlocks[] = {Block(CameraBuffer, StorageBlockNameBlob_ssbo1)};
-StorageBlockBinding VehicleBuildBlocks[] = {
-    Block(VehicleVertexBuffer, StorageBlockNameBlob_ssbo30),
-    Block(VehicleFrameBuffer, StorageBlockNameBlob_ssbo31),
-};
 UniformBinding EmbersUpdateUniforms[] = {Animated(0), Animated(1)};
 StorageBlockBinding EmbersUpdateBlocks[] = {
     Block(CameraBuffer, StorageBlockNameBlob_ssbo1),
@@ -142,8 +138,6 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(CameraDeriveCompSource, WriteColor, 1), {}, {}, CameraDeriveBlocks),
     // Drawn once before playback: the noise fields.
     FullScreen(NoiseFieldFragSource, Precompute | WriteColor),
-    // Built once before playback: the glider's mesh.
-    Bind(Compute(VehicleBuildCompSource, Precompute | WriteColor, 1), {}, {}, VehicleBuildBlocks),
     Bind(Compute(EmbersUpdateCompSource, WriteColor, EmberCount / 64), EmbersUpdateUniforms, {},
          EmbersUpdateBlocks),
     Bind(FullScreen(TerrainCoarseFragSource, WriteColor), {}, TerrainCoarseSamplers, TerrainCoarseBlocks),
@@ -164,10 +158,10 @@ constinit EffectDesc Effects[EffectCount] = {
 };
 
 EffectDesc* const EffectTable[EffectCount] = {
-    &Effects[CameraCopyEffect],   &Effects[CameraDeriveEffect], &Effects[NoiseFieldEffect],
-    &Effects[VehicleBuildEffect], &Effects[EmbersUpdateEffect], &Effects[TerrainCoarseEffect],
-    &Effects[TerrainEffect],      &Effects[VehicleEffect],      &Effects[EmbersEffect],
-    &Effects[BrightPassEffect],   &Effects[GlowPyramidEffect],  &Effects[CompositeEffect],
+    &Effects[CameraCopyEffect],   &Effects[CameraDeriveEffect],  &Effects[NoiseFieldEffect],
+    &Effects[EmbersUpdateEffect], &Effects[TerrainCoarseEffect], &Effects[TerrainEffect],
+    &Effects[VehicleEffect],      &Effects[EmbersEffect],        &Effects[BrightPassEffect],
+    &Effects[GlowPyramidEffect],  &Effects[CompositeEffect],
 };
 
 } // namespace starter

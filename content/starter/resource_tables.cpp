@@ -2,6 +2,7 @@
 
 #include "app/gl_api.h"
 #include "content/starter/tables.h"
+#include "intro_starter_content_streams.h"
 
 namespace starter {
 namespace {
@@ -53,6 +54,12 @@ constexpr StorageBufferDesc Buffer(int32_t id, int32_t size) {
     return StorageBufferDesc{id, size, 0, 0, nullptr, nullptr, nullptr, 0, 0};
 }
 
+// A buffer filled from a packed stream of exactly its size.
+constexpr StorageBufferDesc Buffer(int32_t id, int32_t size, const uint8_t* stream,
+                                   const uint32_t* packedSize) {
+    return StorageBufferDesc{id, size, size, 0, nullptr, stream, packedSize, 0, 0};
+}
+
 } // namespace
 
 RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
@@ -70,9 +77,9 @@ RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
 };
 
 StorageBufferDesc StorageBufferTable[StorageBufferCount] = {
-    Buffer(1, 1088),                         // the camera block "ssbo1"
-    Buffer(30, VehicleVertexLimit * 2 * 32), // two frames of 32-byte vertex records
-    Buffer(31, (1 + 2 * 2 + VehicleVertexLimit * 2) * 4),
+    Buffer(1, 1088), // the camera block "ssbo1"
+    Buffer(30, GliderVertexBytes, GliderVertexStream, &GliderVertexStreamPackedSize),
+    Buffer(31, GliderFrameTableBytes, GliderFrameStream, &GliderFrameStreamPackedSize),
     Buffer(40, EmberCount * 32), // position and size, colour
 };
 

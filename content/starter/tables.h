@@ -4,6 +4,7 @@
 
 #include "animation/uniform_track.h"
 #include "app/content_tables.h"
+#include "content/starter/glider_mesh.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
@@ -24,8 +25,8 @@ enum RenderTargetIndex : int32_t {
 
 enum StorageBufferIndex : int32_t {
     CameraBuffer,        // the camera block
-    VehicleVertexBuffer, // mesh vertex records
-    VehicleFrameBuffer,  // mesh frame table and index lists
+    VehicleVertexBuffer, // the glider's vertex records
+    VehicleFrameBuffer,  // the glider's frame table and index lists
     EmberBuffer,         // particles, rewritten every frame
     StorageBufferCount
 };
@@ -34,7 +35,6 @@ enum EffectIndex : int32_t {
     CameraCopyEffect,
     CameraDeriveEffect,
     NoiseFieldEffect,
-    VehicleBuildEffect,
     EmbersUpdateEffect,
     TerrainCoarseEffect,
     TerrainEffect,
@@ -51,7 +51,6 @@ enum PassIndex : int32_t {
     CameraCopyPass,
     CameraDerivePass,
     NoiseFieldPass,
-    VehicleBuildPass,
     EmbersUpdatePass,
     CoarsePass,
     ScenePass,
@@ -61,9 +60,7 @@ enum PassIndex : int32_t {
     PassCount
 };
 
-// Ember particles, and the upper bound of the glider's vertices per frame.
 inline constexpr int32_t EmberCount = 512;
-inline constexpr int32_t VehicleVertexLimit = 64;
 
 extern RenderTargetDesc RenderTargetTable[RenderTargetCount];
 extern StorageBufferDesc StorageBufferTable[StorageBufferCount];

@@ -142,7 +142,6 @@ UniformTrack CompositeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 ClipData CameraCopyData = Clip(&Effects[CameraCopyEffect], nullptr, 0);
 ClipData CameraDeriveData = Clip(&Effects[CameraDeriveEffect], nullptr, 0);
 ClipData NoiseFieldData = Clip(&Effects[NoiseFieldEffect], nullptr, 0);
-ClipData VehicleBuildData = Clip(&Effects[VehicleBuildEffect], nullptr, 0);
 ClipData EmbersUpdateData = Clip(&Effects[EmbersUpdateEffect], EmberTracks, 2);
 ClipData TerrainCoarseData = Clip(&Effects[TerrainCoarseEffect], nullptr, 0);
 ClipData TerrainData = Clip(&Effects[TerrainEffect], TerrainTracks, 2);
@@ -154,9 +153,8 @@ ClipData CompositeData = Clip(&Effects[CompositeEffect], CompositeTracks, 2);
 
 ClipDesc CameraCopyClips[] = {Range(0, ShowEnd, &CameraCopyData)};
 ClipDesc CameraDeriveClips[] = {Range(0, ShowEnd, &CameraDeriveData)};
-// Drawn in the precomputation frame only, whatever their range.
+// Drawn in the precomputation frame only, whatever its range.
 ClipDesc NoiseFieldClips[] = {Range(0, 96, &NoiseFieldData)};
-ClipDesc VehicleBuildClips[] = {Range(0, 96, &VehicleBuildData)};
 ClipDesc EmbersUpdateClips[] = {Range(0, ShowEnd, &EmbersUpdateData)};
 ClipDesc CoarseClips[] = {Range(0, ShowEnd, &TerrainCoarseData)};
 ClipDesc SceneClips[] = {
@@ -180,19 +178,23 @@ constexpr int32_t Target(RenderTargetIndex index) {
 } // namespace
 
 PassDesc PassTable[PassCount] = {
-    Pass(AnimationOnlyTarget, 0, CameraClips),      Pass(ComputeTarget, 0, CameraCopyClips),
-    Pass(ComputeTarget, 0, CameraDeriveClips),      Pass(Target(NoiseFieldTarget), 0, NoiseFieldClips),
-    Pass(ComputeTarget, 0, VehicleBuildClips),      Pass(ComputeTarget, 0, EmbersUpdateClips),
-    Pass(Target(CoarseTarget), 0, CoarseClips),     Pass(Target(SceneTarget), 1, SceneClips),
-    Pass(Target(BrightTarget), 0, BrightPassClips), Pass(Target(GlowTarget), 0, GlowPyramidClips),
-    Pass(ScreenTarget, 1, CompositeClips),
+    Pass(AnimationOnlyTarget, 0, CameraClips),          // the camera path
+    Pass(ComputeTarget, 0, CameraCopyClips),            // camera block: the camera, with the bob
+    Pass(ComputeTarget, 0, CameraDeriveClips),          // camera block: view, projection, inverses
+    Pass(Target(NoiseFieldTarget), 0, NoiseFieldClips), // once, before playback
+    Pass(ComputeTarget, 0, EmbersUpdateClips),          // embers for this frame
+    Pass(Target(CoarseTarget), 0, CoarseClips),         // how far the landscape's rays get
+    Pass(Target(SceneTarget), 1, SceneClips),           // landscape, glider, embers
+    Pass(Target(BrightTarget), 0, BrightPassClips),     // the glow's source
+    Pass(Target(GlowTarget), 0, GlowPyramidClips),      // the glow, coarse levels first
+    Pass(ScreenTarget, 1, CompositeClips),              // the picture
 };
 
 ClipData* const ClipDataEntries[] = {
-    &CameraData[0],    &CameraData[1],    &CameraData[2],     &CameraData[3],    &CameraData[4],
-    &CameraData[5],    &CameraData[6],    &CameraCopyData,    &CameraDeriveData, &NoiseFieldData,
-    &VehicleBuildData, &EmbersUpdateData, &TerrainCoarseData, &TerrainData,      &VehicleData,
-    &EmbersData,       &BrightPassData,   &GlowPyramidData,   &CompositeData,
+    &CameraData[0],    &CameraData[1],     &CameraData[2],  &CameraData[3],    &CameraData[4],
+    &CameraData[5],    &CameraData[6],     &CameraCopyData, &CameraDeriveData, &NoiseFieldData,
+    &EmbersUpdateData, &TerrainCoarseData, &TerrainData,    &VehicleData,      &EmbersData,
+    &BrightPassData,   &GlowPyramidData,   &CompositeData,
 };
 const int32_t ClipDataEntryCount = static_cast<int32_t>(std::size(ClipDataEntries));
 

@@ -9,6 +9,8 @@
 #include "audio/playback_clock.h"
 #include "content/starter/load_show.h"
 #include "content/starter/tables.h"
+#include "resources/content_allocator.h"
+#include "resources/packed_stream.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "timeline/render_frame.h"
@@ -332,9 +334,40 @@ TEST_F(StarterShow, CameraBlockMatchesCpuComputation) {
     }
 }
 
-// --- What the precomputation frame leaves for playback ---------------------
+// --- Packed streams and what the loading leaves for playback --------------
 
-TEST_F(StarterShow, PrecomputationBuildsTheGliderMeshTable) {
+TEST_F(StarterShow, EveryStreamDecodesToTheSizeItsEntryStates) {
+    int streams = 0;
+    const auto check = [&streams](const uint8_t* stream, const uint32_t* packedSize, int32_t size) {
+        ++streams;
+        ASSERT_NE(packedSize, nullptr);
+        void* decoded = nullptr;
+        const UnpackReport report =
+            UnpackStreamReporting(stream, *packedSize, &decoded, static_cast<uint64_t>(size));
+        EXPECT_EQ(report.status, UnpackStatus::Complete);
+        EXPECT_EQ(report.statedSize, static_cast<uint64_t>(size));
+        EXPECT_EQ(report.written, static_cast<uint64_t>(size));
+        ContentRelease(decoded);
+    };
+    for (int32_t i = 0; i < Content.storageBufferCount; ++i) {
+        const StorageBufferDesc& b = Content.storageBuffers[i];
+        SCOPED_TRACE("storage buffer id " + std::to_string(b.id));
+        if (b.dataStream != nullptr) {
+            EXPECT_EQ(b.initialSize, b.size);
+            check(b.dataStream, b.packedSizeRef, b.initialSize);
+        }
+    }
+    for (int32_t i = 0; i < Content.renderTargetCount; ++i) {
+        const RenderTargetDesc& t = Content.renderTargets[i];
+        SCOPED_TRACE("render target id " + std::to_string(t.id));
+        if (t.imageStream != nullptr) {
+            check(t.imageStream, t.packedSizeRef, t.imageSize);
+        }
+    }
+    EXPECT_GT(streams, 0);
+}
+
+TEST_F(StarterShow, TheGliderMeshLoadsWithAConsistentFrameTable) {
     const int32_t frameBytes = Content.storageBuffers[starter::VehicleFrameBuffer].size;
     const int32_t vertexBytes = Content.storageBuffers[starter::VehicleVertexBuffer].size;
     std::vector<float> raw = ReadBuffer(starter::VehicleFrameBuffer, frameBytes);
