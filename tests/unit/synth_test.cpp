@@ -256,7 +256,37 @@ TEST(SynthRender, TheSameSongRendersTheSameBits) {
     }
     EXPECT_GT(energy / first.size(), 1000.0 * 1000.0) << "the excerpt should be far from silent";
     // Pinned: a change here means every build's soundtrack changes too.
-    EXPECT_EQ(Fnv1a(first), 0x86601abaa9ab9c74ull);
+    EXPECT_EQ(Fnv1a(first), 0xf95e4550b87813cull);
+}
+
+// Peak magnitude of the left channel over [fromSeconds, toSeconds).
+int PeakBetween(const std::vector<int16_t>& pcm, double fromSeconds, double toSeconds) {
+    int peak = 0;
+    for (size_t i = static_cast<size_t>(fromSeconds * 44100) * 2;
+         i < static_cast<size_t>(toSeconds * 44100) * 2; i += 2) {
+        peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    }
+    return peak;
+}
+
+TEST(SynthRender, PlacementEndsHeldNotesAndLetsHitsRingOut) {
+    // One bar is 1.277 s. A held organ note stops with its placement; a hit
+    // with a slow decay and no sustain keeps ringing after it.
+    const struct {
+        const char* envelope;
+        bool ringsOn;
+    } cases[] = {{"    amp.sustain 1\n    amp.release 0.05\n", false},
+                 {"    amp.sustain 0\n    amp.decay 8\n", true}};
+    for (const auto& c : cases) {
+        const Song song = Parse(std::string("instrument tone\n    osc1.wave sine\n") + c.envelope +
+                                "end\n"
+                                "pattern p\n    A-4 ...............\nend\n"
+                                "arrange\n    0 tone p\nend\n");
+        const std::vector<int16_t> pcm = RenderSong(song, 88200);
+        SCOPED_TRACE(c.envelope);
+        EXPECT_GT(PeakBetween(pcm, 1.0, 1.2), 3000);
+        EXPECT_EQ(PeakBetween(pcm, 1.6, 1.8) > 1000, c.ringsOn);
+    }
 }
 
 // A lopsided pulse chord, full of DC, at `gainDb` into the master.

@@ -1,9 +1,10 @@
 // synth: renders a song text into raw 16-bit stereo PCM at 44100 Hz, and
 // optionally the same sound as a WAV file for listening.
 //
-//   synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report]
+//   synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report] [--only NAME,...]
 //
-// --report prints each instrument's level and how hard the master worked.
+// --report prints each instrument's level and how hard the master worked;
+// --only plays just the named instruments, to listen to parts on their own.
 
 #include "tools/synth/render.h"
 #include "tools/synth/song.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr int64_t SoundtrackFrames = 9848303;
 
 int Usage() {
-    std::fprintf(stderr, "usage: synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report]\n");
+    std::fprintf(stderr,
+                 "usage: synth SONG OUT.pcm [--wav OUT.wav] [--frames N] [--report] [--only NAME,...]\n");
     return 2;
 }
 
@@ -84,9 +86,12 @@ int main(int argc, char** argv) {
     const char* wavPath = nullptr;
     int64_t frames = SoundtrackFrames;
     bool printReport = false;
+    std::string only;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wavPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = "," + std::string(argv[++i]) + ",";
         } else if (std::strcmp(argv[i], "--report") == 0) {
             printReport = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
@@ -110,6 +115,15 @@ int main(int argc, char** argv) {
     if (!ParseSong(text.str(), &song, &error)) {
         std::fprintf(stderr, "synth: %s: %s\n", argv[1], error.c_str());
         return 1;
+    }
+    if (!only.empty()) {
+        std::vector<Placement> kept;
+        for (const Placement& placement : song.placements) {
+            if (only.find("," + song.instruments[placement.instrument].name + ",") != std::string::npos) {
+                kept.push_back(placement);
+            }
+        }
+        song.placements = kept;
     }
     RenderReport report;
     const std::vector<int16_t> pcm = RenderSong(song, frames, &report);

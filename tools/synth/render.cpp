@@ -48,9 +48,13 @@ std::vector<Event> CollectEvents(const Song& song) {
                                        placement.instrument, cell, placement.transpose});
             }
         }
-        Cell end;
-        end.kind = CellKind::Release;
-        events.push_back(Event{first + rows, 0, placement.instrument, end, 0});
+        // Held notes end with their placement; percussive ones (no sustain)
+        // ring out on their own.
+        if (song.instruments[placement.instrument].patch.v[AmpSustain] != 0.0) {
+            Cell end;
+            end.kind = CellKind::Release;
+            events.push_back(Event{first + rows, 0, placement.instrument, end, 0});
+        }
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         if (a.row != b.row) {
