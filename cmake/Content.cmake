@@ -21,6 +21,8 @@
 # beside each stream. DEPENDS names what produces <file> when it is generated
 # in another directory (a generator target); <file> itself is always a
 # dependency. A relative <file> is taken from the current source directory.
+# A cross build (cmake/HostTools.cmake) copies each packed stream from the
+# same place in its host build's tree instead of generating and packing it.
 
 set(INTRO_STREAM_MANIFEST_DIR ${PROJECT_BINARY_DIR}/content-streams)
 
@@ -43,11 +45,22 @@ function(add_packed_stream target name file entry)
 
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_streams)
     set(stream ${dir}/${name}.lzma)
-    add_custom_command(OUTPUT ${stream}
-        COMMAND contentpack pack ${file} ${stream}
-        DEPENDS contentpack ${file} ${ARG_DEPENDS}
-        COMMENT "Packing ${name}"
-        VERBATIM)
+    if(CMAKE_CROSSCOMPILING)
+        # A cross build lays in the very stream its host build packed (the
+        # same place in that tree), so nothing is generated or packed twice.
+        file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${stream})
+        add_custom_command(OUTPUT ${stream}
+            COMMAND ${CMAKE_COMMAND} -E copy ${INTRO_HOST_BUILD_DIR}/${relative} ${stream}
+            DEPENDS ${INTRO_HOST_BUILD_DIR}/${relative}
+            COMMENT "Taking ${name} from the host build"
+            VERBATIM)
+    else()
+        add_custom_command(OUTPUT ${stream}
+            COMMAND contentpack pack ${file} ${stream}
+            DEPENDS contentpack ${file} ${ARG_DEPENDS}
+            COMMENT "Packing ${name}"
+            VERBATIM)
+    endif()
 
     if(NOT names)
         # A deferred call reads its arguments when it runs: bake the name in now.
