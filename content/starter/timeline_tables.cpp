@@ -130,12 +130,17 @@ constexpr std::array EmberAmountKeys = {
 constexpr std::array EmberHeatKeys = {
     K(0, 255, Linear), K(5664, 255, Linear), K(7675, 0, Cosine), K(13056, 0, Linear), K(14600, 220, Cosine),
 };
-// The glider, in clip ticks: arrives from behind, leaves far ahead at the end.
+// The glider, in clip ticks: it arrives from behind the camera and leaves far
+// ahead. During the still view it passes by and flies off down the valley;
+// on the ride it stays in front until the end.
+constexpr std::array PassingArrivalKeys = {K(0, 0, Linear), K(300, 0, Linear), K(700, 255, Cosine)};
+constexpr std::array PassingDepartureKeys = {K(0, 0, Linear), K(1100, 0, Linear), K(1900, 255, Linear)};
 constexpr std::array ArrivalKeys = {K(0, 0, Linear), K(420, 255, Cosine)};
 constexpr std::array DepartureKeys = {K(0, 0, Linear), K(5000, 0, Linear), K(5381, 255, Linear)};
 
 UniformTrack TerrainTracks[] = {Track(DaylightKeys), Track(RedFogKeys)};
 UniformTrack EmberTracks[] = {Track(EmberAmountKeys), Track(EmberHeatKeys)};
+UniformTrack PassingVehicleTracks[] = {Track(PassingArrivalKeys), Track(PassingDepartureKeys)};
 UniformTrack VehicleTracks[] = {Track(ArrivalKeys), Track(DepartureKeys)};
 UniformTrack CompositeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
@@ -145,6 +150,7 @@ ClipData NoiseFieldData = Clip(&Effects[NoiseFieldEffect], nullptr, 0);
 ClipData EmbersUpdateData = Clip(&Effects[EmbersUpdateEffect], EmberTracks, 2);
 ClipData TerrainCoarseData = Clip(&Effects[TerrainCoarseEffect], nullptr, 0);
 ClipData TerrainData = Clip(&Effects[TerrainEffect], TerrainTracks, 2);
+ClipData PassingVehicleData = Clip(&Effects[VehicleEffect], PassingVehicleTracks, 2);
 ClipData VehicleData = Clip(&Effects[VehicleEffect], VehicleTracks, 2);
 ClipData EmbersData = Clip(&Effects[EmbersEffect], nullptr, 0);
 ClipData BrightPassData = Clip(&Effects[BrightPassEffect], nullptr, 0);
@@ -159,6 +165,7 @@ ClipDesc EmbersUpdateClips[] = {Range(0, ShowEnd, &EmbersUpdateData)};
 ClipDesc CoarseClips[] = {Range(0, ShowEnd, &TerrainCoarseData)};
 ClipDesc SceneClips[] = {
     Range(0, ShowEnd, &TerrainData),
+    Range(3456, 5376 - 3456, &PassingVehicleData),
     Range(7675, 13056 - 7675, &VehicleData),
     Range(0, ShowEnd, &EmbersData),
 };
@@ -191,10 +198,10 @@ PassDesc PassTable[PassCount] = {
 };
 
 ClipData* const ClipDataEntries[] = {
-    &CameraData[0],    &CameraData[1],     &CameraData[2],  &CameraData[3],    &CameraData[4],
-    &CameraData[5],    &CameraData[6],     &CameraCopyData, &CameraDeriveData, &NoiseFieldData,
-    &EmbersUpdateData, &TerrainCoarseData, &TerrainData,    &VehicleData,      &EmbersData,
-    &BrightPassData,   &GlowPyramidData,   &CompositeData,
+    &CameraData[0],    &CameraData[1],     &CameraData[2],   &CameraData[3],      &CameraData[4],
+    &CameraData[5],    &CameraData[6],     &CameraCopyData,  &CameraDeriveData,   &NoiseFieldData,
+    &EmbersUpdateData, &TerrainCoarseData, &TerrainData,     &PassingVehicleData, &VehicleData,
+    &EmbersData,       &BrightPassData,    &GlowPyramidData, &CompositeData,
 };
 const int32_t ClipDataEntryCount = static_cast<int32_t>(std::size(ClipDataEntries));
 

@@ -17,6 +17,7 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,18 @@ TEST_F(StarterShow, EveryBindingResolves) {
             const StorageBlockBinding& b = e.storageBlockBindings[k];
             EXPECT_GE(b.storageBuffer, 0) << Content.storageBlockNameBlob + b.nameOffset;
             EXPECT_EQ(b.bindingPoint, k);
+        }
+    }
+}
+
+// The per-frame reset reaches a clip's tracks only through the list.
+TEST_F(StarterShow, TheClipDataListHoldsEveryClipsData) {
+    const ClipData* const* begin = Content.clipDataList;
+    const ClipData* const* end = begin + Content.clipDataCount;
+    for (int32_t p = 0; p < Content.passCount; ++p) {
+        for (int32_t c = 0; c < Content.passes[p].clipCount; ++c) {
+            const ClipData* data = Content.passes[p].clips[c].clipData;
+            EXPECT_NE(std::find(begin, end, data), end) << "pass " << p << " clip " << c;
         }
     }
 }

@@ -37,6 +37,27 @@ bool march(vec3 ro, vec3 rd, vec4 coarse, out float hitT) {
     return true;
 }
 
+// Clouds drift over the valley all show long, high above the ground.
+const float CloudHeight = 40.0;
+
+float cloudCover(vec2 p) {
+    vec2 uv = (p + vec2(tc.x * 2.0, tc.x * 0.7)) / 70.0;
+    return smoothstep(0.45, 0.7, textureLod(fbo2b, uv, 0.0).g);
+}
+
+// The clouds seen in the sky along `rd`, over `sky`.
+vec3 clouds(vec3 ro, vec3 rd, vec3 sky, float daylight, out float cover) {
+    cover = 0.0;
+    if (rd.y < 0.02) {
+        return sky;
+    }
+    vec2 q = ro.xz + rd.xz * ((CloudHeight - ro.y) / rd.y);
+    cover = cloudCover(q) * smoothstep(0.02, 0.25, rd.y) * 0.85;
+    vec3 lit = mix(vec3(0.02, 0.025, 0.04), vec3(0.85, 0.87, 0.9), smoothstep(0.1, 0.8, daylight));
+    lit += sunColor(daylight) * 0.25;
+    return mix(sky, lit, cover);
+}
+
 vec3 groundNormal(vec2 p) {
     float e = 0.2;
     float dx = surfaceHeight(p - vec2(e, 0.0)) - surfaceHeight(p + vec2(e, 0.0));
@@ -92,7 +113,10 @@ vec3 shadeGround(vec3 p, vec3 rd, float distance, float daylight, float beat) {
         albedo = vec3(0.02, 0.05, 0.07);
     }
 
-    vec3 lit = albedo * sunColor(daylight) * max(dot(n, sun), 0.0);
+    // The clouds' shadow, where the ray from here towards the sun meets them.
+    vec2 underCloud = p.xz + sun.xz * ((CloudHeight - p.y) / max(sun.y, 0.2));
+    float shade = 1.0 - 0.65 * cloudCover(underCloud);
+    vec3 lit = albedo * sunColor(daylight) * max(dot(n, sun), 0.0) * shade;
     vec3 ambient = mix(vec3(0.01, 0.015, 0.035), vec3(0.16, 0.2, 0.28), smoothstep(0.1, 0.8, daylight));
     lit += albedo * ambient * (0.6 + 0.4 * n.y);
     if (water) {
@@ -150,7 +174,8 @@ void main() {
         vec4 clip = cc * vec4(p, 1.0);
         gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
     } else {
-        result = skyColor(rd, daylight) + stars(rd, daylight);
+        float cover;
+        result = clouds(ro, rd, skyColor(rd, daylight), daylight, cover) + stars(rd, daylight) * (1.0 - cover);
         gl_FragDepth = 1.0;
     }
     if (e2 > 0.0) {
