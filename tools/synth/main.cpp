@@ -6,6 +6,7 @@
 // --report prints each instrument's level and how hard the master worked;
 // --only plays just the named instruments, to listen to parts on their own.
 
+#include "audio/playback_clock.h"
 #include "tools/synth/render.h"
 #include "tools/synth/song.h"
 
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int64_t SoundtrackFrames = 9848303;
 
 int Usage() {
     std::fprintf(stderr,

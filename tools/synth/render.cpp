@@ -29,7 +29,6 @@ struct Mixer {
     const Song& song;
     std::vector<Patch> live; // instrument patches with automation applied
     std::vector<Voice> voices;
-    std::vector<double> lastNote;
     uint32_t serial = 0;
     double duck = 0.0;
     bool duckAttacking = false;
@@ -140,7 +139,6 @@ void PlayEvent(Mixer& mixer, const Event& event) {
             if (voice.active && voice.instrument == event.instrument && !voice.released) {
                 voice.targetNote = note;
                 voice.velocity = event.cell.velocity;
-                mixer.lastNote[event.instrument] = note;
                 return;
             }
         }
@@ -153,7 +151,6 @@ void PlayEvent(Mixer& mixer, const Event& event) {
         const double note = (event.cell.baseNote ? patch.v[BaseNote] : event.cell.notes[n]) + event.transpose;
         Voice* voice = FreeVoice(mixer);
         StartVoice(*voice, event.instrument, patch, note, event.cell.velocity, ++mixer.serial);
-        mixer.lastNote[event.instrument] = note;
     }
 }
 
@@ -198,7 +195,7 @@ std::vector<int16_t> RenderSong(const Song& song, int64_t frames, RenderReport* 
     std::vector<double> reverbSend(count, 0.0);
     std::vector<double> delaySend(count, 0.0);
 
-    Mixer mixer{song, {}, std::vector<Voice>(MaxVoices), std::vector<double>(song.instruments.size(), 60.0)};
+    Mixer mixer{song, {}, std::vector<Voice>(MaxVoices)};
     for (const Instrument& instrument : song.instruments) {
         mixer.live.push_back(instrument.patch);
     }

@@ -2,16 +2,17 @@
 // The song as the synthesizer reads it: instruments, note patterns on the
 // tracker grid, where the patterns play, automation, and the master settings.
 
+#include "audio/playback_clock.h"
 #include "tools/synth/patch.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The grid: 6 ticks per row, 16 rows per bar (4 rows per beat).
+// The grid: 6 ticks per row, 16 rows per bar (4 rows per beat), in the
+// demo clock's ticks (SamplesPerTick), so that the music meets the timeline.
 inline constexpr int TicksPerRow = 6;
 inline constexpr int RowsPerBar = 16;
-inline constexpr double SamplesPerTick = 586.4361702126916;
 
 inline constexpr int MaxChordNotes = 6;
 
