@@ -12,7 +12,8 @@ vec3 sunColor(float daylight) {
     return mix(warm, white, smoothstep(0.05, 0.45, dir.y)) * 2.6 * smoothstep(-0.08, 0.06, dir.y);
 }
 
-vec3 skyColor(vec3 rd, float daylight) {
+// The sky without the sun's disc: also the colour of the haze.
+vec3 skyGradient(vec3 rd, float daylight) {
     vec3 sun = sunDirection(daylight);
     float up = clamp(rd.y, 0.0, 1.0);
     vec3 nightZenith = vec3(0.004, 0.008, 0.03);
@@ -26,6 +27,12 @@ vec3 skyColor(vec3 rd, float daylight) {
     float twilight = smoothstep(0.0, 0.3, daylight) * (1.0 - smoothstep(0.45, 0.8, daylight));
     float towardsSun = max(dot(normalize(rd.xz), normalize(sun.xz)), 0.0);
     sky += vec3(1.0, 0.35, 0.1) * twilight * pow(towardsSun, 3.0) * exp(-up * 6.0) * 1.4;
+    return sky;
+}
+
+vec3 skyColor(vec3 rd, float daylight) {
+    vec3 sun = sunDirection(daylight);
+    vec3 sky = skyGradient(rd, daylight);
     float sunDisc = smoothstep(0.9994, 0.9998, dot(rd, sun));
     sky += sunColor(daylight) * (sunDisc * 12.0 + pow(max(dot(rd, sun), 0.0), 64.0) * 0.6);
     return sky;

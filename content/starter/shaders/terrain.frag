@@ -169,7 +169,7 @@ void main() {
     if (march(ro, rd, textureGather(fbo6, T), hitT)) {
         vec3 p = ro + rd * hitT;
         result = shadeGround(p, rd, hitT, daylight, beat);
-        vec3 haze = skyColor(normalize(vec3(rd.x, 0.02, rd.z)), daylight);
+        vec3 haze = skyGradient(normalize(vec3(rd.x, 0.02, rd.z)), daylight);
         result = mix(result, haze, 1.0 - exp(-hitT * 0.011));
         vec4 clip = cc * vec4(p, 1.0);
         gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
