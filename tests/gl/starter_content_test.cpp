@@ -491,7 +491,7 @@ double MeanDifference(const Frame& a, const Frame& b) {
 
 TEST_F(StarterShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     // One moment per section of the show.
-    const double ticks[] = {300, 1000, 2400, 4200, 5400, 5800, 6800, 8400, 11000, 14000, 15500};
+    const double ticks[] = {300, 1000, 2400, 4200, 5500, 5800, 6800, 8400, 11000, 14000, 15500};
     uint32_t frameNumber = 0;
     for (double t : ticks) {
         SCOPED_TRACE("ticks " + std::to_string(t));
