@@ -4,6 +4,7 @@
 #include "app/render_settings.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
+#include "tests/support/blob_builder.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 
@@ -14,21 +15,6 @@
 
 namespace {
 
-// A blob of NUL-terminated strings starting with a NUL byte, with offsets.
-struct Blob {
-    std::string bytes = std::string(1, '\0');
-    int32_t Add(const std::string& text) {
-        const auto offset = static_cast<int32_t>(bytes.size());
-        bytes += text;
-        bytes += '\0';
-        return offset;
-    }
-};
-
-const char* const FullScreenVertex =
-    "#version 430\nout vec2 T;void main(){T=vec2((gl_VertexID>>1)*2.0,(gl_VertexID&1)*2.0);"
-    "gl_Position=vec4(((gl_VertexID>>1)*4.0)-1.0,((gl_VertexID&1)*4.0)-1.0,0.0,1.0);}";
-
 class EffectBuild : public GlTest {
   protected:
     void SetUp() override {
@@ -38,7 +24,7 @@ class EffectBuild : public GlTest {
         SetDefaultGlState();
         BuildLoadingBar();
         content = ContentTables{};
-        vertex = shaders.Add(FullScreenVertex);
+        vertex = shaders.Add(FullScreenTriangleVertexSource);
     }
 
     // Points Content at the blobs and the given effects.
@@ -58,7 +44,7 @@ class EffectBuild : public GlTest {
         return status;
     }
 
-    Blob shaders, samplerNames, blockNames;
+    BlobBuilder shaders, samplerNames, blockNames;
     int32_t vertex = 0;
     ContentTables content{};
     std::vector<EffectDesc*> effects;

@@ -12,6 +12,7 @@
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
+#include "tests/support/blob_builder.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "timeline/render_frame.h"
@@ -26,10 +27,6 @@
 #include <vector>
 
 namespace {
-
-const char* const FullScreenVertex =
-    "#version 430\nout vec2 T;void main(){T=vec2((gl_VertexID>>1)*2.0,(gl_VertexID&1)*2.0);"
-    "gl_Position=vec4(((gl_VertexID>>1)*4.0)-1.0,((gl_VertexID&1)*4.0)-1.0,0.0,1.0);}";
 
 // Writes what the engine sent: (resolution, mipMapLevel, tc.z).
 const char* const ProbeFragment = "#version 430\nlayout(location=0) out vec4 o;uniform vec2 "
@@ -51,16 +48,6 @@ const char* const CountFragment =
 const char* const SampleFragment =
     "#version 430\nin vec2 T;layout(location=0) out vec4 o;uniform sampler2D fbo23a;uniform sampler2D fbo9;"
     "void main(){o=texture(fbo23a,T)+vec4(0.0,0.5*texture(fbo9,T).r,0.0,0.0);}";
-
-struct Blob {
-    std::string bytes = std::string(1, '\0');
-    int32_t Add(const std::string& text) {
-        const auto offset = static_cast<int32_t>(bytes.size());
-        bytes += text;
-        bytes += '\0';
-        return offset;
-    }
-};
 
 RenderTargetDesc FloatTarget(int32_t width, int32_t height, uint32_t flags) {
     RenderTargetDesc t{};
@@ -105,7 +92,7 @@ class RenderFrameTest : public GlTest {
         BuildLoadingBar();
         Camera = InitialCameraState;
         PlaybackClock = PlaybackClockState{};
-        vertex = shaders.Add(FullScreenVertex);
+        vertex = shaders.Add(FullScreenTriangleVertexSource);
     }
 
     int32_t AddEffect(const EffectDesc& e) {
@@ -222,7 +209,7 @@ class RenderFrameTest : public GlTest {
         return e;
     }
 
-    Blob shaders, samplerNames, blockNames;
+    BlobBuilder shaders, samplerNames, blockNames;
     int32_t vertex = 0;
     int32_t probeBlock = -1;
     std::vector<RenderTargetDesc> targets;
