@@ -2,6 +2,11 @@
 # screenshots. Source it from a test script; it sets `set -euo pipefail`.
 set -euo pipefail
 
+# Playback needs an audio device: without one, intro ends at its first playback
+# frame. SDL's dummy driver plays in real time with no sound server; a test that
+# wants another driver sets SDL_AUDIODRIVER itself.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 E2E_PIDS=()
 e2e_cleanup() {
     local pid

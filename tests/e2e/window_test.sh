@@ -24,7 +24,9 @@ check_window "$id"
 sleep 0.5
 screenshot "$out/window.png"
 press Escape
-wait_for_exit "$pid" 5
+# Messages are taken between loading steps, and decoding the soundtrack is one
+# long step: allow for it on a busy machine.
+wait_for_exit "$pid" 30
 [ "$EXIT_CODE" = 0 ] || fail "Escape: exit code $EXIT_CODE"
 
 "$intro" </dev/null &
@@ -33,6 +35,6 @@ E2E_PIDS+=($pid)
 start_past_dialog "$pid" || fail "the setup dialog did not start the demo for the quit test"
 id=$(wait_for_window "$pid") || fail "no window appeared for the quit test"
 kill -TERM "$pid"
-wait_for_exit "$pid" 5
+wait_for_exit "$pid" 30
 [ "$EXIT_CODE" = 0 ] || fail "quit request: exit code $EXIT_CODE"
 echo "window test passed"
