@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -286,6 +287,52 @@ TEST(SynthRender, PlacementEndsHeldNotesAndLetsHitsRingOut) {
         SCOPED_TRACE(c.envelope);
         EXPECT_GT(PeakBetween(pcm, 1.0, 1.2), 3000);
         EXPECT_EQ(PeakBetween(pcm, 1.6, 1.8) > 1000, c.ringsOn);
+    }
+}
+
+// Magnitude of one frequency in the left channel, Hann-windowed.
+double Magnitude(const std::vector<int16_t>& pcm, size_t first, size_t count, double hz) {
+    double re = 0.0;
+    double im = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * 3.141592653589793 * i / count);
+        const double x = pcm[(first + i) * 2] * w;
+        const double phase = 2.0 * 3.141592653589793 * hz * i / 44100.0;
+        re += x * std::cos(phase);
+        im -= x * std::sin(phase);
+    }
+    return std::sqrt(re * re + im * im);
+}
+
+TEST(SynthRender, SawAndPulseAreBandLimited) {
+    // A-7 (3520 Hz): its 7th, 9th and 11th harmonics lie above the Nyquist
+    // frequency and would fold back to 19460, 12420 and 8900 Hz. A naive
+    // oscillator leaves them at 1/k of the fundamental (-17, -19, -21 dB).
+    const struct {
+        const char* wave;
+        double secondHarmonicDb; // saw: 1/2; square: none
+    } cases[] = {{"saw", -6.0}, {"pulse", -200.0}};
+    for (const auto& c : cases) {
+        const Song song = Parse(std::string("master\n    comp.threshold 0\n    gain -12\nend\n"
+                                            "instrument tone\n    osc1.wave ") +
+                                c.wave +
+                                "\nend\n"
+                                "pattern p\n    A-7 ...............\nend\n"
+                                "arrange\n    0 tone p\nend\n");
+        const std::vector<int16_t> pcm = RenderSong(song, 44100);
+        const double fundamental = Magnitude(pcm, 8192, 16384, 3520.0);
+        const auto db = [&](double hz) {
+            return 20.0 * std::log10(Magnitude(pcm, 8192, 16384, hz) / fundamental);
+        };
+        SCOPED_TRACE(c.wave);
+        if (c.secondHarmonicDb > -100.0) {
+            EXPECT_NEAR(db(7040.0), c.secondHarmonicDb, 1.0);
+        } else {
+            EXPECT_LT(db(7040.0), -60.0);
+        }
+        EXPECT_LT(db(19460.0), -24.0);
+        EXPECT_LT(db(12420.0), -33.0);
+        EXPECT_LT(db(8900.0), -40.0);
     }
 }
 
