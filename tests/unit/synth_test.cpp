@@ -290,6 +290,34 @@ TEST(SynthRender, PlacementEndsHeldNotesAndLetsHitsRingOut) {
     }
 }
 
+TEST(SynthRender, KickDucksTheTracksThatAskForIt) {
+    // A silent trigger on row 8 (0.638 s) ducks a steady tone by its depth.
+    const struct {
+        double depth;
+        double lowest; // level right after the hit, relative to before it
+        double highest;
+    } cases[] = {{0.0, 0.97, 1.03}, {0.8, 0.2, 0.4}};
+    for (const auto& c : cases) {
+        const Song song =
+            Parse("master\n    comp.threshold 0\n    gain -12\nend\n"
+                  "instrument trigger\n    osc1.wave off\n    duck.source 1\n    amp.sustain 0\nend\n"
+                  "instrument tone\n    osc1.wave sine\n    duck " +
+                  std::to_string(c.depth) +
+                  "\nend\n"
+                  "pattern hit\n    ........x.......\nend\n"
+                  "pattern held\n    A-4 ...............\nend\n"
+                  "arrange\n    0 trigger hit\n    0 tone held\nend\n");
+        const std::vector<int16_t> pcm = RenderSong(song, 44100);
+        const int before = PeakBetween(pcm, 0.55, 0.63);
+        const double after = PeakBetween(pcm, 0.643, 0.65) / static_cast<double>(before);
+        SCOPED_TRACE(c.depth);
+        EXPECT_GT(before, 1000);
+        EXPECT_GE(after, c.lowest);
+        EXPECT_LE(after, c.highest);
+        EXPECT_NEAR(PeakBetween(pcm, 0.95, 1.0) / static_cast<double>(before), 1.0, 0.05) << "recovered";
+    }
+}
+
 // Magnitude of one frequency in the left channel, Hann-windowed.
 double Magnitude(const std::vector<int16_t>& pcm, size_t first, size_t count, double hz) {
     double re = 0.0;
