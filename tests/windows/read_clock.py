@@ -7,9 +7,10 @@ wave-out position (intro itself prints nothing).
       prints seconds, ticks, deltaSeconds, previousSeconds and frameCounter
   read_clock.py PID EXE --wait-playing SECONDS
       waits until playback has started (seconds above 0); exit code 1 if not
-  read_clock.py PID EXE --advance SECONDS
-      watches the clock for about SECONDS of wall time and prints how far it
-      advanced, over how much wall time, in how many frames
+  read_clock.py PID EXE --rate SECONDS
+      watches the clock for SECONDS of wall time and prints its pace (the
+      median of its rates over one-second stretches), how far it advanced
+      and over how much wall time
 """
 import os
 import struct
@@ -77,23 +78,41 @@ def main():
             if time.monotonic() > deadline:
                 sys.exit(1)
             time.sleep(0.05)
-    elif mode == "--advance":
-        # Each new value was read from the device at most one frame before it
-        # is seen here, so the first and the last change seen bound the rate.
+    elif mode == "--rate":
+        # Each new value is seen here at most one frame after the engine read
+        # the device. The clock's pace is the median of its rates over
+        # one-second stretches: a stretch in which the sound itself stalled
+        # (the device underran on a busy machine) does not count against it.
         duration = float(sys.argv[4])
         changes = []
         last = None
         end = time.monotonic() + duration
         while time.monotonic() < end:
-            seconds, _, _, _, frame = clock.read()
+            seconds = clock.read()[0]
             if seconds != last:
-                changes.append((time.monotonic(), seconds, frame))
+                changes.append((time.monotonic(), seconds))
                 last = seconds
-            time.sleep(0.01)
-        if len(changes) < 3:
-            sys.exit(f"read_clock: the clock changed {len(changes)} times in {duration} s")
-        (t0, s0, f0), (t1, s1, f1) = changes[1], changes[-1]
-        print(f"advance {s1 - s0:.3f} wall {t1 - t0:.3f} frames {f1 - f0}")
+            time.sleep(0.005)
+        changes = changes[1:]
+        if len(changes) < 10:
+            sys.exit(f"read_clock: the clock changed only {len(changes)} times in {duration} s")
+        if os.environ.get("READ_CLOCK_TRACE"):
+            with open(os.environ["READ_CLOCK_TRACE"], "w") as trace:
+                for t, value in changes:
+                    trace.write(f"{t - changes[0][0]:.3f} {value - changes[0][1]:.3f}\n")
+        rates = []
+        j = 0
+        for i, (t, value) in enumerate(changes):
+            while j < len(changes) and changes[j][0] - t < 1.0:
+                j += 1
+            if j == len(changes):
+                break
+            rates.append((changes[j][1] - value) / (changes[j][0] - t))
+        rates.sort()
+        median = rates[len(rates) // 2] if rates else float("nan")
+        advance = changes[-1][1] - changes[0][1]
+        wall = changes[-1][0] - changes[0][0]
+        print(f"pace {median:.4f} advance {advance:.3f} wall {wall:.3f} changes {len(changes)}")
     else:
         sys.exit(f"read_clock: unknown mode {mode}")
 

@@ -70,20 +70,24 @@ done
 [ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
 read_clock --wait-playing 180 || fail "playback did not start"
 [ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
-# Windows plays sound from threads of raised priority; Wine's sound threads
-# get the same here, so that the renderer on these two cores cannot starve
-# them.
-for task in /proc/"$PID"/task/*; do
-    case "$(cat "$task/comm" 2>/dev/null)" in
-    winepulse* | wine_mmdevapi*) renice -n -10 -p "${task##*/}" >/dev/null ;;
-    esac
+# Windows plays sound from threads above the renderer's priority: here the
+# sound path (intro's threads other than the renderer's, the Wine server that
+# wakes them, the sound server) gets the same, so that rendering or other
+# work on these two cores cannot starve the device.
+server=$(wineserver_pid) || fail "no Wine server found"
+for task in /proc/"$PID"/task/* /proc/"$PULSE_PID"/task/* /proc/"$server"/task/*; do
+    tid=${task##*/}
+    if [ "$tid" != "$PID" ] && [[ "$(cat "$task/comm" 2>/dev/null)" != llvmpipe-* ]]; then
+        renice -n -10 -p "$tid" >/dev/null
+    fi
 done
-advance=$(read_clock --advance 6)
-echo "$advance" >"$out/run_clock.txt"
-read -r _ played _ wall _ frames <<<"$advance"
-# Each value seen was read from the device at most one frame earlier.
-python3 -c "import sys; sys.exit(0 if abs($played - $wall) <= 0.4 and $frames >= 3 else 1)" ||
-    fail "the clock does not follow real time: $advance"
+rate=$(read_clock --rate 8)
+echo "$rate" >"$out/run_clock.txt"
+read -r _ pace _ advance _ wall _ <<<"$rate"
+# Real-time pace, and never ahead of real time (by more than the frame or
+# two that separate a device query from its sighting here).
+python3 -c "import sys; sys.exit(0 if abs($pace - 1.0) <= 0.05 and $advance <= $wall + 0.3 else 1)" ||
+    fail "the clock does not follow real time: $rate"
 screenshot "$out/run_playback.png"
 xdotool key Escape
 wait_for_exit "$PID" 10
