@@ -17,8 +17,9 @@ mkdir -p "$out"
 start_xvfb 640 360
 use_wine "$prefix"
 start_pulse
-# Two cores: with llvmpipe on both, Wine's audio thread starves and the
-# device plays slower than real time. One render thread leaves it a core.
+# Two cores: with llvmpipe on both, Wine's sound threads starve and the
+# device underruns. One render thread leaves them a core. (Raising their
+# priority instead makes Wine crash now and then in ExitProcess.)
 export LP_NUM_THREADS=1
 
 start_past_dialog() {
@@ -70,17 +71,6 @@ done
 [ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
 read_clock --wait-playing 180 || fail "playback did not start"
 [ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
-# Windows plays sound from threads above the renderer's priority: here the
-# sound path (intro's threads other than the renderer's, the Wine server that
-# wakes them, the sound server) gets the same, so that rendering or other
-# work on these two cores cannot starve the device.
-server=$(wineserver_pid) || fail "no Wine server found"
-for task in /proc/"$PID"/task/* /proc/"$PULSE_PID"/task/* /proc/"$server"/task/*; do
-    tid=${task##*/}
-    if [ "$tid" != "$PID" ] && [[ "$(cat "$task/comm" 2>/dev/null)" != llvmpipe-* ]]; then
-        renice -n -10 -p "$tid" >/dev/null
-    fi
-done
 rate=$(read_clock --rate 8)
 echo "$rate" >"$out/run_clock.txt"
 read -r _ pace _ advance _ wall _ <<<"$rate"

@@ -38,8 +38,7 @@ start_pulse() {
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
         --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
         --load="module-null-sink sink_name=null rate=44100" >"$dir/log" 2>&1 &
-    PULSE_PID=$!
-    E2E_PIDS+=($PULSE_PID)
+    E2E_PIDS+=($!)
     export PULSE_SERVER=unix:$dir/native
     for i in $(seq 1 100); do
         pactl info >/dev/null 2>&1 && break
@@ -82,16 +81,4 @@ watch_created_windows() {
 # that size being created.
 created_window_of_size() {
     grep -A1 '^CreateNotify' "$1" | grep -q "width $2, height $3\$"
-}
-
-# wineserver_pid: the process id of the Wine server of this test's prefix.
-wineserver_pid() {
-    local pid
-    for pid in $(pgrep -x 'wineserver(64)?' || true); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
-            echo "$pid"
-            return 0
-        fi
-    done
-    return 1
 }
