@@ -4,8 +4,8 @@
 # (after the full-screen switch to the current mode); the loading bar shows;
 # playback runs on a clock that follows the wave-out position in real time;
 # Escape during playback, and a quit message during loading, end it with exit
-# code 0; with no audio server it ends by itself with exit code 0 once
-# loading is over (the first position query fails).
+# code 0; with no audio server it ends by itself with exit code 0 right
+# after loading (the first position query fails).
 # Usage: run_test.sh PREFIX INTRO_EXE INSPECT_EXE OUTPUT_DIR
 source "$(dirname "$0")/wine_lib.sh"
 prefix=$1
@@ -96,11 +96,24 @@ sleep 0.5
 [ "$(streams)" = "$streams_before" ] || fail "a sound stream was opened although loading was ended"
 
 # --- No audio server: ends by itself after loading ---------------------------
+# The bar stands at 0.85 while the soundtrack is unpacked (a second or more),
+# the last step before playback: its fill then reaches past column 480.
 no_audio_server
 watch_created_windows "$out/silent_windows.log"
 start_windows_program "$out/silent.out" "$intro"
 start_past_dialog
-wait_for_exit "$PID" 300
+seen_end_of_loading=no
+for i in $(seq 1 3000); do
+    kill -0 "$PID" 2>/dev/null || break
+    screenshot "$out/silent_loading.png" 2>/dev/null || true
+    if is_loading_frame "$out/silent_loading.png" 2>/dev/null &&
+        [ "$(convert "$out/silent_loading.png" -format '%[fx:round(p{480,180}.r)]' info:)" = 1 ]; then
+        seen_end_of_loading=yes
+    fi
+    sleep 0.05
+done
+wait_for_exit "$PID" 30
 [ "$EXIT_CODE" = 0 ] || fail "no audio server: exit code $EXIT_CODE"
+[ "$seen_end_of_loading" = yes ] || fail "no audio server: the end of loading was not seen"
 created_window_of_size "$out/silent_windows.log" 640 360 || fail "no audio server: no render window was created"
 echo "run test passed"
