@@ -42,11 +42,14 @@ sleep 0.3
 streams() { wc -l <"$out/audio_streams.txt"; }
 
 # --- Start with the defaults, loading, playback, Escape ---------------------
-watch_created_windows "$out/run_windows.log"
-start_windows_program "$out/run.out" "$intro"
-start_past_dialog
-wine "$inspect" render 30 | tr -d '\r' >"$out/run_render_window.txt" || fail "no render window appeared"
-diff - "$out/run_render_window.txt" <<'EXPECTED' || fail "the render window is not as expected"
+# Sets EXIT_CODE to how the run ended after Escape.
+run_to_playback_and_escape() {
+    local i seen_bar=no rate pace advance wall
+    watch_created_windows "$out/run_windows.log"
+    start_windows_program "$out/run.out" "$intro"
+    start_past_dialog
+    wine "$inspect" render 30 | tr -d '\r' >"$out/run_render_window.txt" || fail "no render window appeared"
+    diff - "$out/run_render_window.txt" <<'EXPECTED' || fail "the render window is not as expected"
 screen 640 360
 render text ""
 render style 0x94000000
@@ -54,36 +57,45 @@ render exstyle 0x00000000
 render rect 0 0 640 360
 setup dialog gone
 EXPECTED
-# The process runs in 50 ms steps between screenshots, so that loading
-# cannot slip by unseen however fast it is.
-seen_bar=no
-for i in $(seq 1 300); do
-    kill -STOP "$PID"
-    screenshot "$out/run_loading.png"
-    kill -CONT "$PID"
-    if is_loading_frame "$out/run_loading.png"; then
-        seen_bar=yes
-        break
-    fi
-    [ "$(read_clock | cut -d' ' -f1)" = 0.0 ] || break
-    sleep 0.05
-done
-[ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
-read_clock --wait-playing 180 || fail "playback did not start"
-[ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
-rate=$(read_clock --rate 8)
-echo "$rate" >"$out/run_clock.txt"
-read -r _ pace _ advance _ wall _ <<<"$rate"
-# Real-time pace, and never ahead of real time (by more than the frame or
-# two that separate a device query from its sighting here).
-python3 -c "import sys; sys.exit(0 if abs($pace - 1.0) <= 0.05 and $advance <= $wall + 0.3 else 1)" ||
-    fail "the clock does not follow real time: $rate"
-screenshot "$out/run_playback.png"
-xdotool key Escape
-wait_for_exit "$PID" 10
+    # The process runs in 50 ms steps between screenshots, so that loading
+    # cannot slip by unseen however fast it is.
+    for i in $(seq 1 300); do
+        kill -STOP "$PID"
+        screenshot "$out/run_loading.png"
+        kill -CONT "$PID"
+        if is_loading_frame "$out/run_loading.png"; then
+            seen_bar=yes
+            break
+        fi
+        [ "$(read_clock | cut -d' ' -f1)" = 0.0 ] || break
+        sleep 0.05
+    done
+    [ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
+    read_clock --wait-playing 180 || fail "playback did not start"
+    [ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
+    rate=$(read_clock --rate 8)
+    echo "$rate" >"$out/run_clock.txt"
+    read -r _ pace _ advance _ wall _ <<<"$rate"
+    # Real-time pace, and never ahead of real time (by more than the frame or
+    # two that separate a device query from its sighting here).
+    python3 -c "import sys; sys.exit(0 if abs($pace - 1.0) <= 0.05 and $advance <= $wall + 0.3 else 1)" ||
+        fail "the clock does not follow real time: $rate"
+    screenshot "$out/run_playback.png"
+    xdotool key Escape
+    wait_for_exit "$PID" 10
+    [ ! -s "$out/run.out" ] || fail "intro wrote output: $(cat "$out/run.out")"
+    created_window_of_size "$out/run_windows.log" 640 360 || fail "no render window was created"
+}
+run_to_playback_and_escape
+# Now and then (about one run in fifty here) Wine itself dies of SIGSEGV
+# while it ends a process whose sound threads are running: a core dump of
+# one such run shows the crash in Wine's own code, with threads being torn
+# down. Such a run is repeated once.
+if [ "$EXIT_CODE" = 139 ]; then
+    echo "Wine crashed while ending the process; running once more" >&2
+    run_to_playback_and_escape
+fi
 [ "$EXIT_CODE" = 0 ] || fail "Escape during playback: exit code $EXIT_CODE"
-[ ! -s "$out/run.out" ] || fail "intro wrote output: $(cat "$out/run.out")"
-created_window_of_size "$out/run_windows.log" 640 360 || fail "no render window was created"
 
 # --- A quit message during loading: exit code 0, no sound ever -----------
 streams_before=$(streams)
