@@ -106,8 +106,8 @@ void CheckHeap() {
     Check(block != nullptr && HeapSize(GetProcessHeap(), 0, block) >= bytes,
           "a block comes from the process heap with the size asked for");
     PlatformFree(block);
+    // Must be ignored; a crash here ends the run.
     PlatformFree(nullptr);
-    Check(true, "releasing null is ignored");
 }
 
 void CheckDisplayModes() {
@@ -178,15 +178,56 @@ void CheckWindowAndContext() {
     PlatformPresent();
 }
 
-} // namespace
+void CheckCursor() {
+    PlatformHideCursor();
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof cursor;
+    Check(GetCursorInfo(&cursor) && (cursor.flags & CURSOR_SHOWING) == 0, "the cursor is hidden");
+}
 
-int main() {
+// Half a second of sound: the position counts sample frames (not bytes or
+// samples) and stops at the last frame of the buffer.
+void CheckWaveOut(bool serverExpected) {
+    static int16_t pcm[22050 * 2];
+    for (int i = 0; i < 22050 * 2; ++i) {
+        pcm[i] = static_cast<int16_t>((i / 2 % 100) * 40);
+    }
     uint32_t frames = 0;
     Check(!PlatformWaveOutPosition(&frames), "the position query fails before the device is opened");
+    PlatformWaveOutOpen();
+    PlatformWaveOutWrite(pcm, sizeof pcm);
+    if (!serverExpected) {
+        Check(!PlatformWaveOutPosition(&frames), "with no sound server the position query fails");
+        return;
+    }
+    // Watch it play to the end (at most five seconds): it passes through
+    // the buffer, never beyond its last frame, and stays there.
+    bool between = false;
+    bool beyond = false;
+    bool answered = true;
+    for (int i = 0; i < 250 && answered && frames != 22050; ++i) {
+        Sleep(20);
+        answered = PlatformWaveOutPosition(&frames);
+        between = between || (frames > 0 && frames < 22050);
+        beyond = beyond || frames > 22050;
+    }
+    Check(answered && between && !beyond && frames == 22050,
+          "the position runs through the buffer's frames and stops at its frame count");
+    Sleep(200);
+    Check(PlatformWaveOutPosition(&frames) && frames == 22050, "after the end the position stays there");
+}
+
+} // namespace
+
+// Usage: platform_checks [--no-sound-server]
+int main(int argc, char** argv) {
+    const bool serverExpected = !(argc > 1 && std::strcmp(argv[1], "--no-sound-server") == 0);
+    CheckWaveOut(serverExpected);
     CheckMessagePolling();
     CheckHeap();
     CheckDisplayModes();
     CheckWindowAndContext();
+    CheckCursor();
     std::printf("%d passed, %d failed\n", passed, failed);
     std::fflush(stdout);
     return failed == 0 ? 0 : 1;
