@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -108,6 +109,22 @@ void CheckHeap() {
     PlatformFree(block);
     // Must be ignored; a crash here ends the run.
     PlatformFree(nullptr);
+
+    // A request the heap cannot satisfy ends the process with exit code 0,
+    // as every failure does: tried in a child process.
+    wchar_t executable[MAX_PATH];
+    GetModuleFileNameW(nullptr, executable, MAX_PATH);
+    wchar_t line[MAX_PATH + 64];
+    swprintf(line, MAX_PATH + 64, L"\"%ls\" --exhaust-heap", executable);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    DWORD exitCode = 99;
+    if (CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+        WaitForSingleObject(child.hProcess, 30000);
+        GetExitCodeProcess(child.hProcess, &exitCode);
+    }
+    Check(exitCode == 0, "a request the heap cannot satisfy ends the process with exit code 0");
 }
 
 void CheckDisplayModes() {
@@ -219,8 +236,12 @@ void CheckWaveOut(bool serverExpected) {
 
 } // namespace
 
-// Usage: platform_checks [--no-sound-server]
+// Usage: platform_checks [--no-sound-server | --exhaust-heap]
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--exhaust-heap") == 0) {
+        PlatformAllocate(~size_t(0) - 0xffff);
+        return 3;
+    }
     const bool serverExpected = !(argc > 1 && std::strcmp(argv[1], "--no-sound-server") == 0);
     CheckWaveOut(serverExpected);
     CheckMessagePolling();
