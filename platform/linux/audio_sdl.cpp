@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 // Wave-out on SDL audio. SDL pulls the buffer from its own thread through the
 // callback; the main thread only asks for the position. Everything the two
@@ -48,9 +49,27 @@ void FillOutput(void*, Uint8* out, int bytes) {
     playback.fedFrames += frames;
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL may fall back to ALSA, whose library prints its errors to stderr when
+// no device answers. The demo shows no messages: give the library (the same
+// instance SDL loads later) a handler that drops them. The handle is kept.
+void SilenceAlsaErrors() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (alsa == nullptr) {
+        return;
+    }
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&IgnoreAlsaError);
+    }
+}
+
 } // namespace
 
 void PlatformWaveOutOpen() {
+    SilenceAlsaErrors();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }

@@ -48,4 +48,16 @@ start_past_dialog "$pid" || fail "the setup dialog did not start the demo withou
 wait_for_exit "$pid" 120
 [ "$EXIT_CODE" = 0 ] || fail "no audio device: exit code $EXIT_CODE"
 echo "no audio device: ended by itself after $(($(date +%s) - start)) s"
+
+# The platform's own choice of driver with no sound server to reach: the run
+# still ends by itself, and says nothing while the drivers give up.
+runtime=$(mktemp -d)
+env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR="$runtime" "$intro" </dev/null >"$out/quiet.out" 2>&1 &
+pid=$!
+E2E_PIDS+=($pid)
+start_past_dialog "$pid" || fail "the setup dialog did not start the demo without a sound server"
+wait_for_exit "$pid" 120
+[ "$EXIT_CODE" = 0 ] || fail "no sound server: exit code $EXIT_CODE"
+[ ! -s "$out/quiet.out" ] || fail "intro printed: $(head -c 300 "$out/quiet.out")"
+rm -rf "$runtime"
 echo "soundtrack test passed"
