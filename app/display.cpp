@@ -1,9 +1,7 @@
 #include "app/display.h"
 
-#include "app/gl_api.h"
+#include "core/gl_api.h"
 #include "platform/platform.h"
-
-uint32_t SharedVertexArray;
 
 void SetDefaultGlState() {
     glFrontFace(GL_CCW);

@@ -2,12 +2,10 @@
 // Opens what the demo draws into: optional full-screen switch, the render
 // window, the OpenGL 4.3 context, the entry points and the default GL state.
 
-#include "app/render_settings.h"
+#include "core/render_settings.h"
+#include "core/shared_vertex_array.h"
 
 #include <cstdint>
-
-// The one attribute-less vertex array bound around every draw.
-extern uint32_t SharedVertexArray;
 
 // Returns with the context current and Gl filled, or ends the process.
 void OpenDisplayAndContext(const RenderSettings& settings);

@@ -1,8 +1,8 @@
 #include "app/loading_screen.h"
 
 #include "app/display.h"
-#include "app/gl_api.h"
-#include "app/render_settings.h"
+#include "core/gl_api.h"
+#include "core/render_settings.h"
 #include "platform/platform.h"
 
 LoadingBar LoadingBarProgram;
@@ -65,7 +65,7 @@ bool ShowLoadingFrames(float progress, uint32_t warmupProgram, int32_t frames) {
         Gl.glUniform1f(LoadingBarProgram.progressLocation, progress);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         PlatformPresent();
-        if (PumpMessages()) {
+        if (PlatformPumpMessages()) {
             return true;
         }
     }

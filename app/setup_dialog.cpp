@@ -1,7 +1,7 @@
 #include "app/setup_dialog.h"
 
-#include "app/render_settings.h"
 #include "app/setup_dialog_model.h"
+#include "core/render_settings.h"
 
 bool setupRunning;
 

@@ -1,12 +1,12 @@
 // What one frame of the starter show costs on this machine's GL: RenderFrame
 // followed by glFinish, at moments of several sections, at two render sizes.
 #include "app/display.h"
-#include "app/gl_api.h"
 #include "app/loading_screen.h"
 #include "audio/playback_clock.h"
-#include "content/starter/load_show.h"
+#include "core/gl_api.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/load_starter_show.h"
 #include "timeline/render_frame.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "app/content_tables.h"
 #include "content/starter/tables.h"
+#include "core/content_tables.h"
 #include "intro_content_streams.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "effects/build_effect.h"
 
-#include "app/content_tables.h"
-#include "app/gl_api.h"
-#include "app/loading_screen.h"
+#include "core/content_tables.h"
+#include "core/gl_api.h"
 #include "effects/effect.h"
 
 namespace {
@@ -37,7 +36,7 @@ float EffectLoadingProgress(int32_t index, int32_t count) {
     return 0.125f + static_cast<float>(index) / static_cast<float>(count) * 0.675f;
 }
 
-bool BuildEffect(int32_t index) {
+bool BuildEffect(int32_t index, LoadingFrames showFrames) {
     EffectDesc& e = *Content.effectTable[index];
     e.program = Gl.glCreateProgram();
     bool anyStage = false;
@@ -98,7 +97,7 @@ bool BuildEffect(int32_t index) {
     e.mipMapLevelLocation = Gl.glGetUniformLocation(e.program, "mipMapLevel");
     e.iterationLocation = Gl.glGetUniformLocation(e.program, "iteration");
 
-    const bool stop = ShowLoadingFrames(EffectLoadingProgress(index, Content.effectCount), e.program, 4);
+    const bool stop = showFrames(EffectLoadingProgress(index, Content.effectCount), e.program, 4);
     Gl.glUseProgram(0);
     return stop;
 }

@@ -10,16 +10,18 @@
 struct UniformTrack;
 
 // stateFlags bits
-constexpr uint32_t RunOnce = 0x1;
-constexpr uint32_t Blend = 0x2;
-constexpr uint32_t DepthTest = 0x4;
-constexpr uint32_t DepthWrite = 0x8;
-constexpr uint32_t WriteRed = 0x10;
-constexpr uint32_t WriteGreen = 0x20;
-constexpr uint32_t WriteBlue = 0x40;
-constexpr uint32_t WriteAlpha = 0x80;
-constexpr uint32_t CullFace = 0x100;
-constexpr uint32_t PrecomputeOnly = 0x200;
+namespace EffectFlags {
+inline constexpr uint32_t RunOnce = 0x1;
+inline constexpr uint32_t Blend = 0x2;
+inline constexpr uint32_t DepthTest = 0x4;
+inline constexpr uint32_t DepthWrite = 0x8;
+inline constexpr uint32_t WriteRed = 0x10;
+inline constexpr uint32_t WriteGreen = 0x20;
+inline constexpr uint32_t WriteBlue = 0x40;
+inline constexpr uint32_t WriteAlpha = 0x80;
+inline constexpr uint32_t CullFace = 0x100;
+inline constexpr uint32_t PrecomputeOnly = 0x200;
+} // namespace EffectFlags
 
 struct UniformBinding {
     UniformTrack* defaultTrack;

@@ -44,7 +44,7 @@ void PlatformPresent();
 
 // Takes at most one message from the window system's queue. True when it was a
 // stop request: Escape pressed, or a quit request.
-bool PumpMessages();
+bool PlatformPumpMessages();
 
 // Setup dialog widgets. The portable model (app/setup_dialog_model.h) supplies
 // the list texts and preselections; the platform shows them and returns on

@@ -1,8 +1,8 @@
 #include "resources/render_target.h"
 
-#include "app/content_tables.h"
-#include "app/gl_api.h"
-#include "app/render_settings.h"
+#include "core/content_tables.h"
+#include "core/gl_api.h"
+#include "core/render_settings.h"
 #include "resources/packed_stream.h"
 
 #include <algorithm>
@@ -39,7 +39,8 @@ int32_t LevelCount(const RenderTargetDesc& r) {
 }
 
 GLint MirroredOr(const RenderTargetDesc& r, uint32_t wrap) {
-    return static_cast<GLint>((r.flags & MirroredLayered) != 0 ? GL_MIRRORED_REPEAT : wrap);
+    return static_cast<GLint>((r.flags & RenderTargetFlags::MirroredLayered) != 0 ? GL_MIRRORED_REPEAT
+                                                                                  : wrap);
 }
 
 void SetSampling(const RenderTargetDesc& r, GLenum kind, bool wrapR) {
@@ -106,7 +107,7 @@ void AllocateTexture(const RenderTargetDesc& r, GLenum kind, PixelLayout layout,
         return;
     }
     AllocateLevel(r, kind, 0, layout, data);
-    if ((r.flags & Mipmapped) != 0) {
+    if ((r.flags & RenderTargetFlags::Mipmapped) != 0) {
         Gl.glGenerateMipmap(kind);
     }
 }
@@ -140,12 +141,12 @@ void CreateColorTexture(RenderTargetDesc& r, int32_t k) {
 }
 
 void CreateFramebuffers(RenderTargetDesc& r, int32_t colorCount) {
-    const bool layered = (r.flags & MirroredLayered) != 0;
+    const bool layered = (r.flags & RenderTargetFlags::MirroredLayered) != 0;
     for (int32_t level = 0; level <= r.maxLevel; ++level) {
         Gl.glGenFramebuffers(1, &r.framebuffers[level]);
         Gl.glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffers[level]);
-        if ((r.flags & HasDepth) != 0) {
-            if ((r.flags & DepthTexture) != 0) {
+        if ((r.flags & RenderTargetFlags::HasDepth) != 0) {
+            if ((r.flags & RenderTargetFlags::DepthTexture) != 0) {
                 const GLuint depth = r.textures[r.textureCount - 1];
                 if (layered) {
                     Gl.glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth, level);
@@ -178,8 +179,8 @@ const uint32_t FaceOrder[6] = {
 };
 
 uint32_t RenderTargetTextureKind(const RenderTargetDesc& target) {
-    const bool cube = (target.flags & CubeMap) != 0;
-    if ((target.flags & LayerArray) != 0) {
+    const bool cube = (target.flags & RenderTargetFlags::CubeMap) != 0;
+    if ((target.flags & RenderTargetFlags::LayerArray) != 0) {
         return cube ? GL_TEXTURE_CUBE_MAP_ARRAY : GL_TEXTURE_2D_ARRAY;
     }
     if (cube) {
@@ -204,8 +205,8 @@ void BuildRenderTarget(int32_t index) {
 
     // The per-texture format arrays bound the colour textures.
     const int32_t colorCount = std::clamp(r.textureCount, 0, MaxColorTextures);
-    if ((r.flags & HasDepth) != 0) {
-        if ((r.flags & DepthTexture) != 0) {
+    if ((r.flags & RenderTargetFlags::HasDepth) != 0) {
+        if ((r.flags & RenderTargetFlags::DepthTexture) != 0) {
             CreateDepthTexture(r, colorCount);
         } else {
             CreateDepthRenderbuffer(r);

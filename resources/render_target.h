@@ -9,14 +9,16 @@
 #include <cstdint>
 
 // flags bits
-constexpr uint32_t MirroredLayered = 0x01; // mirrored wraps, attachments of all layers
-constexpr uint32_t Mipmapped = 0x02;
-constexpr uint32_t HasDepth = 0x04;
-constexpr uint32_t LevelByLevel = 0x08; // only together with Mipmapped
-constexpr uint32_t ReverseLevels = 0x10;
-constexpr uint32_t DepthTexture = 0x20; // with HasDepth
-constexpr uint32_t CubeMap = 0x40;
-constexpr uint32_t LayerArray = 0x80;
+namespace RenderTargetFlags {
+inline constexpr uint32_t MirroredLayered = 0x01; // mirrored wraps, attachments of all layers
+inline constexpr uint32_t Mipmapped = 0x02;
+inline constexpr uint32_t HasDepth = 0x04;
+inline constexpr uint32_t LevelByLevel = 0x08; // only together with Mipmapped
+inline constexpr uint32_t ReverseLevels = 0x10;
+inline constexpr uint32_t DepthTexture = 0x20; // with HasDepth
+inline constexpr uint32_t CubeMap = 0x40;
+inline constexpr uint32_t LayerArray = 0x80;
+} // namespace RenderTargetFlags
 
 constexpr int32_t MaxColorTextures = 8;
 constexpr int32_t MaxLevels = 32;
@@ -79,10 +81,12 @@ uint32_t RenderTargetDepthTextureKind(const RenderTargetDesc& target);
 
 // Mipmaps regenerated from level 0 (mipmapped, not level by level).
 inline bool HasGeneratedMipmaps(const RenderTargetDesc& target) {
-    return (target.flags & (Mipmapped | LevelByLevel)) == Mipmapped;
+    return (target.flags & (RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel)) ==
+           RenderTargetFlags::Mipmapped;
 }
 inline bool IsLevelByLevel(const RenderTargetDesc& target) {
-    return (target.flags & (Mipmapped | LevelByLevel)) == (Mipmapped | LevelByLevel);
+    return (target.flags & (RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel)) ==
+           (RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel);
 }
 
 // Builds record `index` of the content's render-target table: decodes its

@@ -1,7 +1,7 @@
 #include "resources/storage_buffer.h"
 
-#include "app/content_tables.h"
-#include "app/gl_api.h"
+#include "core/content_tables.h"
+#include "core/gl_api.h"
 #include "resources/packed_stream.h"
 
 #include <algorithm>

@@ -1,19 +1,20 @@
 // Effects of the starter show and their binding tables. Source offsets and
 // name offsets are the constants the blob generator emits.
 
-#include "app/gl_api.h"
 #include "content/starter/block_names.h"
 #include "content/starter/sampler_names.h"
 #include "content/starter/shader_sources.h"
 #include "content/starter/tables.h"
+#include "core/gl_api.h"
 
 #include <span>
 
 namespace starter {
 namespace {
 
-constexpr uint32_t WriteColor = WriteRed | WriteGreen | WriteBlue | WriteAlpha;
-constexpr uint32_t Precompute = RunOnce | PrecomputeOnly;
+constexpr uint32_t WriteColor =
+    EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue | EffectFlags::WriteAlpha;
+constexpr uint32_t Precompute = EffectFlags::RunOnce | EffectFlags::PrecomputeOnly;
 
 // Animated uniform k (0-based) is "e<k+1>", fed by the clip's track k.
 constexpr UniformBinding Animated(int32_t k) {
@@ -142,14 +143,17 @@ constinit EffectDesc Effects[EffectCount] = {
          EmbersUpdateBlocks),
     Bind(FullScreen(TerrainCoarseFragSource, WriteColor), {}, TerrainCoarseSamplers, TerrainCoarseBlocks),
     // The landscape writes its own depth, so every fragment passes.
-    Bind(FullScreen(TerrainFragSource, DepthTest | DepthWrite | WriteColor, GL_ALWAYS), TerrainUniforms,
-         TerrainSamplers, TerrainBlocks),
-    Bind(Draw(VehicleVertSource, VehicleFragSource, DepthTest | DepthWrite | WriteColor, GL_TRIANGLES,
-              VehicleVertexLimit, GL_LESS),
+    Bind(FullScreen(TerrainFragSource, EffectFlags::DepthTest | EffectFlags::DepthWrite | WriteColor,
+                    GL_ALWAYS),
+         TerrainUniforms, TerrainSamplers, TerrainBlocks),
+    Bind(Draw(VehicleVertSource, VehicleFragSource,
+              EffectFlags::DepthTest | EffectFlags::DepthWrite | WriteColor, GL_TRIANGLES, VehicleVertexLimit,
+              GL_LESS),
          VehicleUniforms, {}, VehicleBlocks),
     // Embers add light and leave the depth alone.
-    Bind(Blended(Draw(EmbersVertSource, EmbersFragSource, Blend | DepthTest | WriteColor, GL_TRIANGLES,
-                      EmberCount * 6, GL_LEQUAL),
+    Bind(Blended(Draw(EmbersVertSource, EmbersFragSource,
+                      EffectFlags::Blend | EffectFlags::DepthTest | WriteColor, GL_TRIANGLES, EmberCount * 6,
+                      GL_LEQUAL),
                  GL_ONE, GL_ONE),
          {}, {}, EmbersBlocks),
     Bind(FullScreen(BrightPassFragSource, WriteColor), {}, BrightPassSamplers, {}),

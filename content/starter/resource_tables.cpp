@@ -1,7 +1,7 @@
 // Render targets and storage buffers of the starter show.
 
-#include "app/gl_api.h"
 #include "content/starter/tables.h"
+#include "core/gl_api.h"
 #include "intro_starter_content_streams.h"
 
 namespace starter {
@@ -65,13 +65,16 @@ constexpr StorageBufferDesc Buffer(int32_t id, int32_t size, const uint8_t* stre
 RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
     // Noise fields, 256 x 256, tiled across the landscape: the height, and
     // lights, fog and colour variation.
-    Target(2, 256, 0, Mipmapped, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, NoiseFields),
+    Target(2, 256, 0, RenderTargetFlags::Mipmapped, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, NoiseFields),
     // The scene at half the render size, its depth kept as a texture.
-    Target(3, 0, 2, HasDepth | DepthTexture, GL_CLAMP_TO_EDGE, GL_LINEAR, Hdr),
+    Target(3, 0, 2, RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, GL_CLAMP_TO_EDGE,
+           GL_LINEAR, Hdr),
     // Bright parts of the scene at a quarter size, with a generated mip chain.
-    Target(4, 0, 4, Mipmapped, GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR, Hdr),
+    Target(4, 0, 4, RenderTargetFlags::Mipmapped, GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR, Hdr),
     // Glow pyramid: every level has its own framebuffer; coarse levels first.
-    Target(5, 0, 4, Mipmapped | LevelByLevel | ReverseLevels, GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR, Hdr),
+    Target(5, 0, 4,
+           RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel | RenderTargetFlags::ReverseLevels,
+           GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR, Hdr),
     // Distances from the coarse march, an eighth of the render size.
     Target(6, 0, 8, 0, GL_CLAMP_TO_EDGE, GL_NEAREST, Distance),
 };

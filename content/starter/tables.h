@@ -3,8 +3,8 @@
 // the rows of one table so that tables refer to each other by name.
 
 #include "animation/uniform_track.h"
-#include "app/content_tables.h"
 #include "content/starter/glider_mesh.h"
+#include "core/content_tables.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-bool PumpMessages() {
+bool PlatformPumpMessages() {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) {
         return false;

@@ -9,7 +9,7 @@ MSG message;
 
 } // namespace
 
-bool PumpMessages() {
+bool PlatformPumpMessages() {
     if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         return false;
     }

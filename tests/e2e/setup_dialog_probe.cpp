@@ -1,7 +1,7 @@
 // Runs the real setup dialog and prints the RenderSettings that Start
 // derived, one "name value" per line, for end-to-end tests to read.
-#include "app/render_settings.h"
 #include "app/setup_dialog.h"
+#include "core/render_settings.h"
 
 #include <cstdio>
 

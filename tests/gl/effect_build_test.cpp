@@ -1,7 +1,7 @@
-#include "app/content_tables.h"
 #include "app/display.h"
 #include "app/loading_screen.h"
-#include "app/render_settings.h"
+#include "core/content_tables.h"
+#include "core/render_settings.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
 #include "tests/support/blob_builder.h"
@@ -76,7 +76,7 @@ TEST_F(EffectBuild, ResolvesUniformsSamplersAndStandardLocations) {
     effect.samplerBindingCount = 4;
     Install({&effect});
 
-    EXPECT_FALSE(BuildEffect(0));
+    EXPECT_FALSE(BuildEffect(0, ShowLoadingFrames));
 
     EXPECT_EQ(LinkStatus(effect.program), GL_TRUE);
     EXPECT_NE(effect.vertexShader, 0u);
@@ -124,7 +124,7 @@ TEST_F(EffectBuild, StorageBlockBindingPointsAreDenseOverTheBlocksTheProgramHas)
     effect.storageBlockBindingCount = 4;
     Install({&effect});
 
-    EXPECT_FALSE(BuildEffect(0));
+    EXPECT_FALSE(BuildEffect(0, ShowLoadingFrames));
 
     EXPECT_EQ(LinkStatus(effect.program), GL_TRUE) << "a compute-only effect builds like any other";
     EXPECT_NE(effect.computeShader, 0u);
@@ -150,7 +150,7 @@ TEST_F(EffectBuild, AnEffectWithoutStagesStaysUnlinkedAndShowsNoFrames) {
     EffectDesc effect{};
     effect.tcLocation = 5;
     Install({&effect});
-    EXPECT_FALSE(BuildEffect(0));
+    EXPECT_FALSE(BuildEffect(0, ShowLoadingFrames));
     EXPECT_NE(effect.program, 0u);
     EXPECT_EQ(LinkStatus(effect.program), GL_FALSE);
     EXPECT_EQ(effect.tcLocation, 5) << "nothing is resolved";
@@ -162,7 +162,7 @@ TEST_F(EffectBuild, AStopRequestDuringTheWarmUpIsPassedBack) {
     effect.vertexSource = vertex;
     Install({&effect});
     Fake.messages = {FakeMessage::Other, FakeMessage::Escape, FakeMessage::Other};
-    EXPECT_TRUE(BuildEffect(0));
+    EXPECT_TRUE(BuildEffect(0, ShowLoadingFrames));
     EXPECT_EQ(Fake.presents, 2) << "the frame that saw Escape is presented, no later one";
 }
 

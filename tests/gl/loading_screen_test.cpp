@@ -1,6 +1,6 @@
 #include "app/display.h"
 #include "app/loading_screen.h"
-#include "app/render_settings.h"
+#include "core/render_settings.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/offscreen_target.h"

@@ -3,11 +3,11 @@
 // from what the GPU wrote.
 #include "animation/camera.h"
 #include "animation/uniform_track.h"
-#include "app/content_tables.h"
 #include "app/display.h"
 #include "app/loading_screen.h"
-#include "app/render_settings.h"
 #include "audio/playback_clock.h"
+#include "core/content_tables.h"
+#include "core/render_settings.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
@@ -70,7 +70,8 @@ EffectDesc DrawEffect(int32_t vertex, int32_t fragment, uint32_t flags) {
     EffectDesc e{};
     e.vertexSource = vertex;
     e.fragmentSource = fragment;
-    e.stateFlags = flags | WriteRed | WriteGreen | WriteBlue | WriteAlpha;
+    e.stateFlags = flags | EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue |
+                   EffectFlags::WriteAlpha;
     e.primitiveMode = -1;
     e.vertexCount = 1;
     e.iterationCount = 1;
@@ -158,7 +159,7 @@ class RenderFrameTest : public GlTest {
             BuildStorageBuffer(k);
         }
         for (int32_t j = 0; j < c.effectCount; ++j) {
-            ASSERT_FALSE(BuildEffect(j));
+            ASSERT_FALSE(BuildEffect(j, ShowLoadingFrames));
         }
     }
 
@@ -305,7 +306,7 @@ TEST_F(RenderFrameTest, ComputePassesSeeAZeroViewportTheViewportSizeAndTheClock)
 TEST_F(RenderFrameTest, PrecomputationFrameDrawsOnlyPrecomputeOnlyClipsWithTcZeroMinusOneZero) {
     AddProbeBuffer();
     EffectDesc pre = ProbeComputeEffect();
-    pre.stateFlags = PrecomputeOnly | RunOnce;
+    pre.stateFlags = EffectFlags::PrecomputeOnly | EffectFlags::RunOnce;
     const int32_t precompute = AddEffect(pre);
     const int32_t regular = AddEffect(ProbeComputeEffect());
     AddPass(-2, 0, {{{5000, 96}, precompute}, {{0, 96}, regular}});
@@ -332,7 +333,8 @@ TEST_F(RenderFrameTest, PrecomputationFrameDrawsOnlyPrecomputeOnlyClipsWithTcZer
 
 TEST_F(RenderFrameTest, RunOnceClipDrawsIntoEveryLevelOnceThenIsSkipped) {
     targets.push_back(FloatTarget(64, 64, 0x0A));
-    const int32_t once = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), Blend | RunOnce));
+    const int32_t once =
+        AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), EffectFlags::Blend | EffectFlags::RunOnce));
     AddPass(1, 0, {{{0, 1000}, once}});
     Build();
     for (int32_t level = 0; level <= targets[0].maxLevel; ++level) {

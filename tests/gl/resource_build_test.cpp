@@ -3,9 +3,9 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 
-#include "app/content_tables.h"
-#include "app/gl_entry_points.h"
-#include "app/render_settings.h"
+#include "core/content_tables.h"
+#include "core/gl_entry_points.h"
+#include "core/render_settings.h"
 #include "resources/packed_stream.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
@@ -99,15 +99,18 @@ TEST(RenderTargetKind, FollowsTheKindBitsThenDepth) {
         GLenum depthTexture;
     } cases[] = {
         {0, 0, GL_TEXTURE_2D, GL_TEXTURE_2D},
-        {Mipmapped | MirroredLayered, -2, GL_TEXTURE_2D, GL_TEXTURE_2D},
+        {RenderTargetFlags::Mipmapped | RenderTargetFlags::MirroredLayered, -2, GL_TEXTURE_2D, GL_TEXTURE_2D},
         {0, 1, GL_TEXTURE_3D, GL_TEXTURE_2D},
-        {HasDepth | DepthTexture, 244, GL_TEXTURE_3D, GL_TEXTURE_2D},
-        {LayerArray, 0, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_2D_ARRAY},
-        {LayerArray | Mipmapped, 3, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_2D_ARRAY},
-        {CubeMap, 0, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP},
-        {CubeMap, 6, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP},
-        {CubeMap | LayerArray, 0, GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY},
-        {CubeMap | LayerArray | MirroredLayered, 2, GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY},
+        {RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 244, GL_TEXTURE_3D, GL_TEXTURE_2D},
+        {RenderTargetFlags::LayerArray, 0, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_2D_ARRAY},
+        {RenderTargetFlags::LayerArray | RenderTargetFlags::Mipmapped, 3, GL_TEXTURE_2D_ARRAY,
+         GL_TEXTURE_2D_ARRAY},
+        {RenderTargetFlags::CubeMap, 0, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP},
+        {RenderTargetFlags::CubeMap, 6, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP},
+        {RenderTargetFlags::CubeMap | RenderTargetFlags::LayerArray, 0, GL_TEXTURE_CUBE_MAP_ARRAY,
+         GL_TEXTURE_CUBE_MAP_ARRAY},
+        {RenderTargetFlags::CubeMap | RenderTargetFlags::LayerArray | RenderTargetFlags::MirroredLayered, 2,
+         GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " depth " << c.depth);
@@ -147,7 +150,8 @@ TEST_F(ResourceBuildTest, RenderRelativeSizesFollowTheDivisorAndFloor) {
         const GLenum kind = RenderTargetTextureKind(r);
         EXPECT_EQ(LevelParameter(kind, r.textures[0], 0, GL_TEXTURE_WIDTH), c.width);
         EXPECT_EQ(LevelParameter(kind, r.textures[0], 0, GL_TEXTURE_HEIGHT), c.height);
-        if ((r.flags & (HasDepth | DepthTexture)) == HasDepth) {
+        if ((r.flags & (RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture)) ==
+            RenderTargetFlags::HasDepth) {
             GLint width = 0, height = 0;
             glBindRenderbuffer(GL_RENDERBUFFER, r.depthRenderbuffer);
             glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);

@@ -1,8 +1,8 @@
 // The whole run of intro on a fixture content with the demo's table sizes:
 // dialog, display, loading, precomputation, playback and every way out.
-#include "app/content_tables.h"
 #include "app/run_sequence.h"
 #include "audio/playback_clock.h"
+#include "core/content_tables.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
@@ -63,7 +63,8 @@ struct Fixture {
         for (EffectDesc& e : effects) {
             e.vertexSource = VertexOffset;
             e.fragmentSource = FragmentOffset;
-            e.stateFlags = WriteRed | WriteGreen | WriteBlue | WriteAlpha;
+            e.stateFlags = EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue |
+                           EffectFlags::WriteAlpha;
             e.primitiveMode = -1;
             e.iterationCount = 1;
             effectTable.push_back(&e);

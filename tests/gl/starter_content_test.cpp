@@ -3,16 +3,16 @@
 // computation, the precomputation fills what later passes read, and frames
 // of every section show a picture (saved as PNG for a person to look at).
 #include "animation/camera.h"
-#include "app/content_tables.h"
 #include "app/display.h"
 #include "app/loading_screen.h"
 #include "audio/playback_clock.h"
-#include "content/starter/load_show.h"
 #include "content/starter/tables.h"
+#include "core/content_tables.h"
 #include "resources/content_allocator.h"
 #include "resources/packed_stream.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/load_starter_show.h"
 #include "timeline/render_frame.h"
 
 #define GL_GLEXT_PROTOTYPES

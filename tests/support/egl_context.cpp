@@ -1,6 +1,6 @@
 #include "tests/support/egl_context.h"
 
-#include "app/gl_entry_points.h"
+#include "core/gl_entry_points.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -77,7 +77,7 @@ void PlatformPresent() {
     }
 }
 
-bool PumpMessages() {
+bool PlatformPumpMessages() {
     if (Fake.messages.empty()) {
         return false;
     }

@@ -1,4 +1,4 @@
-#include "app/content_tables.h"
+#include "core/content_tables.h"
 
 // Test programs link no demo content; each test fills this with its fixture.
 ContentTables Content;

@@ -1,4 +1,4 @@
-// PumpMessages of the Linux layer against SDL's real event queue.
+// PlatformPumpMessages of the Linux layer against SDL's real event queue.
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -41,10 +41,10 @@ TEST_F(SdlMessages, TakesOneEventPerCallWhateverTheQueueHolds) {
     PushKey(SDLK_a);
     ASSERT_EQ(QueuedEvents(), 41);
     for (int remaining = 40; remaining >= 0; --remaining) {
-        EXPECT_FALSE(PumpMessages());
+        EXPECT_FALSE(PlatformPumpMessages());
         EXPECT_EQ(QueuedEvents(), remaining);
     }
-    EXPECT_FALSE(PumpMessages()) << "an empty queue is no stop request";
+    EXPECT_FALSE(PlatformPumpMessages()) << "an empty queue is no stop request";
 }
 
 TEST_F(SdlMessages, EscapeAndQuitAreStopRequestsOnlyWhenTheirTurnComes) {
@@ -52,11 +52,11 @@ TEST_F(SdlMessages, EscapeAndQuitAreStopRequestsOnlyWhenTheirTurnComes) {
     PushKey(SDLK_ESCAPE);
     PushType(SDL_USEREVENT);
     PushType(SDL_QUIT);
-    EXPECT_FALSE(PumpMessages());
-    EXPECT_TRUE(PumpMessages());
+    EXPECT_FALSE(PlatformPumpMessages());
+    EXPECT_TRUE(PlatformPumpMessages());
     EXPECT_EQ(QueuedEvents(), 2);
-    EXPECT_FALSE(PumpMessages());
-    EXPECT_TRUE(PumpMessages());
+    EXPECT_FALSE(PlatformPumpMessages());
+    EXPECT_TRUE(PlatformPumpMessages());
     EXPECT_EQ(QueuedEvents(), 0);
 }
 
@@ -67,9 +67,9 @@ TEST_F(SdlMessages, EscapeReleaseAndOtherKeysDoNotStop) {
     ASSERT_EQ(SDL_PushEvent(&release), 1);
     PushKey(SDLK_RETURN);
     PushKey(SDLK_SPACE);
-    EXPECT_FALSE(PumpMessages());
-    EXPECT_FALSE(PumpMessages());
-    EXPECT_FALSE(PumpMessages());
+    EXPECT_FALSE(PlatformPumpMessages());
+    EXPECT_FALSE(PlatformPumpMessages());
+    EXPECT_FALSE(PlatformPumpMessages());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "app/render_settings.h"
 #include "app/setup_dialog.h"
 #include "app/setup_dialog_model.h"
+#include "core/render_settings.h"
 #include "tests/support/fake_platform.h"
 
 #include <climits>

@@ -4,7 +4,7 @@
 // Usage: loading_frame_probe [PROGRESS]
 #include "app/display.h"
 #include "app/loading_screen.h"
-#include "app/render_settings.h"
+#include "core/render_settings.h"
 #include "platform/platform.h"
 
 #include <cstdlib>

@@ -45,7 +45,7 @@ void CheckMessagePolling() {
     while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {
     }
 
-    Check(!PumpMessages(), "an empty queue is no stop request");
+    Check(!PlatformPumpMessages(), "an empty queue is no stop request");
 
     // A burst is taken one message per call, each dispatched to its window.
     for (int i = 0; i < 5; ++i) {
@@ -54,10 +54,10 @@ void CheckMessagePolling() {
     bool oneAtATime = true;
     for (int i = 0; i < 5; ++i) {
         const int before = dispatched;
-        oneAtATime = oneAtATime && !PumpMessages() && dispatched == before + 1;
+        oneAtATime = oneAtATime && !PlatformPumpMessages() && dispatched == before + 1;
     }
     Check(oneAtATime, "a burst of five messages is drained one per call, each dispatched");
-    Check(!PumpMessages() && dispatched == 5, "after the burst the queue is empty");
+    Check(!PlatformPumpMessages() && dispatched == 5, "after the burst the queue is empty");
 
     struct Case {
         const char* name;
@@ -78,7 +78,7 @@ void CheckMessagePolling() {
             PostMessageA(window, c.message, c.key, 0);
         }
         const int before = dispatched;
-        const bool stop = PumpMessages();
+        const bool stop = PlatformPumpMessages();
         const bool wasDispatched = dispatched != before;
         Check(stop == c.stop && wasDispatched == (c.message == WM_KEYDOWN && !c.stop), c.name);
         while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {
@@ -89,11 +89,11 @@ void CheckMessagePolling() {
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(window, WM_USER + 2, 0, 0);
     PostMessageA(window, WM_USER + 3, 0, 0);
-    const bool stopped = PumpMessages();
+    const bool stopped = PlatformPumpMessages();
     const int before = dispatched;
-    const bool restTaken =
-        !PumpMessages() && !PumpMessages() && dispatched == before + 2 && lastDispatched == WM_USER + 3;
-    Check(stopped && restTaken && !PumpMessages() && dispatched == before + 2,
+    const bool restTaken = !PlatformPumpMessages() && !PlatformPumpMessages() && dispatched == before + 2 &&
+                           lastDispatched == WM_USER + 3;
+    Check(stopped && restTaken && !PlatformPumpMessages() && dispatched == before + 2,
           "Escape takes only itself from the queue; the rest follow one per call");
     DestroyWindow(window);
     while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {

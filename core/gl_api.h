@@ -32,4 +32,4 @@ GLAPI void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 GLAPI const GLubyte* APIENTRY glGetString(GLenum name);
 }
 
-#include "app/gl_entry_points.h"
+#include "core/gl_entry_points.h"

@@ -1,4 +1,4 @@
-#include "app/render_settings.h"
+#include "core/render_settings.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // messages: every render target, storage buffer and effect, then the
 // precomputation frame and the mipmap refresh, leaving the clock ready for
 // the first playback frame. For tests, benchmarks and tools; needs a current
-// GL context, SharedVertexArray and the loading bar.
+// GL context and SharedVertexArray.
 
 #include <cstdint>
 

@@ -1,11 +1,10 @@
-#include "content/starter/load_show.h"
+#include "tests/support/load_starter_show.h"
 
 #include "animation/camera.h"
-#include "app/render_settings.h"
+#include "app/load_content.h"
 #include "audio/playback_clock.h"
 #include "content/starter/tables.h"
-#include "effects/build_effect.h"
-#include "timeline/render_frame.h"
+#include "core/render_settings.h"
 
 #include <cstring>
 
@@ -19,6 +18,10 @@ struct PristineTables {
 
 PristineTables Pristine;
 bool Loaded = false;
+
+bool NoLoadingFrames(float, uint32_t, int32_t) {
+    return false;
+}
 
 } // namespace
 
@@ -37,17 +40,6 @@ void LoadStarterShow(int32_t width, int32_t height) {
     Settings = DeriveRenderSettings({width, height, 60, false, 0, 4});
     Content = StarterContent();
     Camera = InitialCameraState;
-    for (int32_t i = 0; i < Content.renderTargetCount; ++i) {
-        BuildRenderTarget(i);
-    }
-    for (int32_t i = 0; i < Content.storageBufferCount; ++i) {
-        BuildStorageBuffer(i);
-    }
-    for (int32_t i = 0; i < Content.effectCount; ++i) {
-        BuildEffect(i);
-    }
-    SetPrecomputationClock();
-    RenderFrame();
-    RefreshGeneratedMipmaps();
+    LoadContent(NoLoadingFrames);
     ResetClockForPlayback();
 }

@@ -1,4 +1,4 @@
-#include "app/gl_entry_points.h"
+#include "core/gl_entry_points.h"
 
 #include "platform/platform.h"
 

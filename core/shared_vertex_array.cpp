@@ -1,0 +1,3 @@
+#include "core/shared_vertex_array.h"
+
+uint32_t SharedVertexArray;
