@@ -29,19 +29,14 @@ struct PassTarget {
     bool lastLevelIteration;
 };
 
-// Each texture on its own kind: a 3D target's depth texture is 2D.
 void RegenerateMipmaps(const RenderTargetDesc& target) {
+    const GLenum kind = RenderTargetTextureKind(target);
     Gl.glActiveTexture(GL_TEXTURE0);
     for (int32_t k = 0; k < target.textureCount; ++k) {
-        const GLenum kind = RenderTargetTextureKindAt(target, k);
         glBindTexture(kind, target.textures[k]);
         Gl.glGenerateMipmap(kind);
     }
-    const GLenum kind = RenderTargetTextureKind(target);
     glBindTexture(kind, 0);
-    if (HasDepthTexture(target) && RenderTargetDepthTextureKind(target) != kind) {
-        glBindTexture(RenderTargetDepthTextureKind(target), 0);
-    }
 }
 
 // Binds what level iteration j of the pass draws into. False when the pass
@@ -120,12 +115,16 @@ void RenderPass(int32_t p) {
 
 } // namespace
 
+void RenderOnePass(int32_t p) {
+    AnimatePassClips(Content.passes[p], PlaybackClock.ticks, Camera);
+    if (Content.passes[p].target != AnimationOnlyTarget) {
+        RenderPass(p);
+    }
+}
+
 void RenderPasses() {
     for (int32_t p = 0; p < Content.passCount; ++p) {
-        AnimatePassClips(Content.passes[p], PlaybackClock.ticks, Camera);
-        if (Content.passes[p].target != AnimationOnlyTarget) {
-            RenderPass(p);
-        }
+        RenderOnePass(p);
     }
 }
 

@@ -25,7 +25,7 @@ bool NoLoadingFrames(float, uint32_t, int32_t) {
 
 } // namespace
 
-void LoadStarterShow(int32_t width, int32_t height) {
+void RestoreStarterShow() {
     if (!Loaded) {
         std::memcpy(Pristine.targets, starter::RenderTargetTable, sizeof Pristine.targets);
         std::memcpy(Pristine.buffers, starter::StorageBufferTable, sizeof Pristine.buffers);
@@ -36,10 +36,13 @@ void LoadStarterShow(int32_t width, int32_t height) {
         slot = nullptr;
     }
     Loaded = true;
-
-    Settings = DeriveRenderSettings({width, height, 60, false, 0, 4});
     Content = StarterContent();
     Camera = InitialCameraState;
+}
+
+void LoadStarterShow(int32_t width, int32_t height) {
+    RestoreStarterShow();
+    Settings = DeriveRenderSettings({width, height, 60, false, 0, 4});
     LoadContent(NoLoadingFrames);
     ResetClockForPlayback();
 }

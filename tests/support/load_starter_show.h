@@ -10,3 +10,8 @@
 // Loads the show for a `width` x `height` window at "Ultra" quality. Tables
 // written by an earlier load are first put back as linked.
 void LoadStarterShow(int32_t width, int32_t height);
+
+// Puts the tables written by an earlier LoadStarterShow back as linked and
+// points Content at them, so that another loader (`capture`'s) can load the
+// show afresh in the same process.
+void RestoreStarterShow();

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of `capture`, parsed into one record.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+enum class CaptureMode { Video, Still, RenderOnly };
+enum class AudioCodec { Aac, Pcm };
+
+struct CaptureOptions {
+    CaptureMode mode = CaptureMode::Video;
+    int32_t width = 1280;
+    int32_t height = 720;
+    int32_t qualityIndex = 4; // "Ultra", the setup dialog's default
+    int32_t fps = 60;
+    double fromTicks = 0.0;
+    double toTicks = std::numeric_limits<double>::infinity(); // the show's end
+    double stillTicks = 0.0;
+    int32_t crf = 18; // x264's constant rate factor: lower is better and larger
+    AudioCodec audio = AudioCodec::Aac;
+    bool profile = false;
+    bool timing = false;
+    bool help = false;
+    std::string output; // the video file, or the PNG of --still
+};
+
+extern const char* const CaptureUsage;
+
+// Fills `options` from argv[1..]. False with a one-line reason in `error`
+// when the command line is not one `capture` accepts.
+bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* options, std::string* error);
