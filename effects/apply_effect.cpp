@@ -105,7 +105,7 @@ void BindResources(const EffectDesc& e) {
         }
         Gl.glUniform1i(b.samplerLocation, unit);
         Gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glBindTexture(RenderTargetTextureKind(*target), target->textures[b.textureIndex]);
+        glBindTexture(RenderTargetTextureKindAt(*target, b.textureIndex), target->textures[b.textureIndex]);
         ++unit;
     }
     GLint imageUnit = 0;

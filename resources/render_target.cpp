@@ -194,6 +194,11 @@ uint32_t RenderTargetDepthTextureKind(const RenderTargetDesc& target) {
     return kind == GL_TEXTURE_3D ? GL_TEXTURE_2D : kind;
 }
 
+uint32_t RenderTargetTextureKindAt(const RenderTargetDesc& target, int32_t k) {
+    return HasDepthTexture(target) && k == target.textureCount - 1 ? RenderTargetDepthTextureKind(target)
+                                                                   : RenderTargetTextureKind(target);
+}
+
 void BuildRenderTarget(int32_t index) {
     RenderTargetDesc& r = Content.renderTargets[index];
     if (r.imageStream != nullptr) {
@@ -203,8 +208,11 @@ void BuildRenderTarget(int32_t index) {
     r.maxLevel = LevelCount(r);
     glPixelStorei(GL_UNPACK_ALIGNMENT, r.image != nullptr ? (r.bitsPerPixel + 7) / 8 : 4);
 
-    // The per-texture format arrays bound the colour textures.
-    const int32_t colorCount = std::clamp(r.textureCount, 0, MaxColorTextures);
+    // Eight textures in all, as the format arrays and the draw-buffer list
+    // have eight entries; a depth texture takes the last of them.
+    const int32_t colorCount =
+        std::clamp(r.textureCount, 0, HasDepthTexture(r) ? MaxColorTextures - 1 : MaxColorTextures);
+    r.textureCount = colorCount;
     if ((r.flags & RenderTargetFlags::HasDepth) != 0) {
         if ((r.flags & RenderTargetFlags::DepthTexture) != 0) {
             CreateDepthTexture(r, colorCount);

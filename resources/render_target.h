@@ -31,7 +31,7 @@ struct RenderTargetDesc {
     int32_t sizeDivisor;
     int32_t maxLevel;
     uint32_t flags;
-    int32_t textureCount; // colour textures, plus the depth texture after the build
+    int32_t textureCount; // colour textures, plus the depth texture after the build; at most 8 then
     int32_t imageBytes;   // bytes of the level-0 image; for cube maps of one face
     uint32_t imageFormats[MaxColorTextures];
     uint32_t internalFormats[MaxColorTextures];
@@ -78,6 +78,17 @@ extern const uint32_t FaceOrder[6];
 uint32_t RenderTargetTextureKind(const RenderTargetDesc& target);
 // The depth texture's kind: the colour kind, except 2D where that is 3D.
 uint32_t RenderTargetDepthTextureKind(const RenderTargetDesc& target);
+
+// A depth attachment that is a texture, kept after the colour textures.
+inline bool HasDepthTexture(const RenderTargetDesc& target) {
+    constexpr uint32_t bits = RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture;
+    return (target.flags & bits) == bits;
+}
+
+// The kind texture k of a built target is bound with: the depth texture's
+// kind for the last texture of a target with a depth texture, else the
+// colour kind.
+uint32_t RenderTargetTextureKindAt(const RenderTargetDesc& target, int32_t k);
 
 // Mipmaps regenerated from level 0 (mipmapped, not level by level).
 inline bool HasGeneratedMipmaps(const RenderTargetDesc& target) {

@@ -29,14 +29,19 @@ struct PassTarget {
     bool lastLevelIteration;
 };
 
+// Each texture on its own kind: a 3D target's depth texture is 2D.
 void RegenerateMipmaps(const RenderTargetDesc& target) {
-    const GLenum kind = RenderTargetTextureKind(target);
     Gl.glActiveTexture(GL_TEXTURE0);
     for (int32_t k = 0; k < target.textureCount; ++k) {
+        const GLenum kind = RenderTargetTextureKindAt(target, k);
         glBindTexture(kind, target.textures[k]);
         Gl.glGenerateMipmap(kind);
     }
+    const GLenum kind = RenderTargetTextureKind(target);
     glBindTexture(kind, 0);
+    if (HasDepthTexture(target) && RenderTargetDepthTextureKind(target) != kind) {
+        glBindTexture(RenderTargetDepthTextureKind(target), 0);
+    }
 }
 
 // Binds what level iteration j of the pass draws into. False when the pass

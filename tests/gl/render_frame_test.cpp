@@ -1,12 +1,16 @@
 // The frame renderer on fixture contents: targets, levels, clears, uniforms,
 // bindings, run-once, mipmaps and the precomputation frame, all read back
 // from what the GPU wrote.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
 #include "animation/camera.h"
 #include "animation/uniform_track.h"
 #include "app/display.h"
 #include "app/loading_screen.h"
 #include "audio/playback_clock.h"
 #include "core/content_tables.h"
+#include "core/gl_entry_points.h"
 #include "core/render_settings.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
@@ -18,8 +22,6 @@
 #include "timeline/render_frame.h"
 #include "timeline/timeline.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -48,6 +50,31 @@ const char* const CountFragment =
 const char* const SampleFragment =
     "#version 430\nin vec2 T;layout(location=0) out vec4 o;uniform sampler2D fbo23a;uniform sampler2D fbo9;"
     "void main(){o=texture(fbo23a,T)+vec4(0.0,0.5*texture(fbo9,T).r,0.0,0.0);}";
+
+// At pixel (0, 0) only: how many draws took the probe's counter before this one.
+const char* const OrderFragment =
+    "#version 430\nlayout(location=0) out vec4 o;layout(std430) buffer ssbo5{uint n;uint p0;uint p1;uint p2;"
+    "vec4 r[];};void main(){float order=-1.0;if(all(lessThan(gl_FragCoord.xy,vec2(1.0))))"
+    "order=float(atomicAdd(n,1u));o=vec4(order);}";
+
+// Keeps (resolution, mipMapLevel, tc.z) in the probe's first record.
+const char* const ScreenProbeFragment =
+    "#version 430\nlayout(location=0) out vec4 o;layout(std430) buffer ssbo5{uint n;uint p0;uint p1;uint p2;"
+    "vec4 r[];};uniform vec2 resolution;uniform int mipMapLevel;uniform vec3 tc;"
+    "void main(){r[0]=vec4(resolution,float(mipMapLevel),tc.z);o=vec4(1.0);}";
+
+// Writes the animated uniform e1.
+const char* const E1Fragment =
+    "#version 430\nlayout(location=0) out vec4 o;uniform float e1;void main(){o=vec4(e1);}";
+
+// Red from a sampler no binding names, green from the named one.
+const char* const LooseSamplerFragment =
+    "#version 430\nlayout(location=0) out vec4 o;uniform sampler2D loose;uniform sampler2D fbo9;"
+    "void main(){o=vec4(texture(loose,vec2(0.5)).r,texture(fbo9,vec2(0.5)).g,0.0,1.0);}";
+
+// The depth texture of a volume target, read as plain depth.
+const char* const DepthSampleFragment = "#version 430\nlayout(location=0) out vec4 o;uniform sampler2D fbo7d;"
+                                        "void main(){o=vec4(texture(fbo7d,vec2(0.5)).r);}";
 
 RenderTargetDesc FloatTarget(int32_t width, int32_t height, uint32_t flags) {
     RenderTargetDesc t{};
@@ -125,6 +152,13 @@ class RenderFrameTest : public GlTest {
             target, clear, list.empty() ? nullptr : list.data(), static_cast<int32_t>(list.size()), {}});
     }
 
+    // A pass with clips made by the test, e.g. around a shared ClipData.
+    void AddClipPass(int32_t target, int32_t clear, std::vector<ClipDesc> clips) {
+        std::vector<ClipDesc>& list = clipLists.emplace_back(std::move(clips));
+        passes.push_back(PassDesc{
+            target, clear, list.empty() ? nullptr : list.data(), static_cast<int32_t>(list.size()), {}});
+    }
+
     // Installs the tables as Content and builds every resource and effect.
     void Build() {
         effectPointers.clear();
@@ -193,6 +227,14 @@ class RenderFrameTest : public GlTest {
         b.size = 16 + 32 * 16;
         buffers.push_back(b);
         probeBlock = blockNames.Add("ssbo5");
+    }
+
+    // A draw effect that also binds the probe buffer.
+    EffectDesc WithProbeBlock(EffectDesc e) {
+        probeBlocks.push_back(StorageBlockBinding{0, probeBlock, 0, 0});
+        e.storageBlockBindings = &probeBlocks.back();
+        e.storageBlockBindingCount = 1;
+        return e;
     }
 
     EffectDesc ProbeComputeEffect() {
@@ -410,6 +452,252 @@ TEST_F(RenderFrameTest, SamplerUnitsAreDenseOverValidBindingsAndAScreenPassClear
     EXPECT_EQ(at(320, 240)[2], 0);
     EXPECT_EQ(at(320, 10)[2], 0) << "the clear covered the letterbox band too";
     EXPECT_EQ(at(320, 10)[0], 0);
+}
+
+TEST_F(RenderFrameTest, LevelsAreDrawnInTheirVisitingOrder) {
+    targets.push_back(FloatTarget(64, 64, RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel));
+    targets.push_back(FloatTarget(64, 32,
+                                  RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel |
+                                      RenderTargetFlags::ReverseLevels));
+    AddProbeBuffer();
+    const int32_t order = AddEffect(WithProbeBlock(DrawEffect(vertex, shaders.Add(OrderFragment), 0)));
+    AddPass(1, 0, {{{0, 100}, order}});
+    AddPass(2, 0, {{{0, 100}, order}});
+    Build();
+    ASSERT_EQ(targets[0].maxLevel, 6);
+    ASSERT_EQ(targets[1].maxLevel, 5);
+
+    Frame(1.0);
+    for (int32_t level = 0; level <= 6; ++level) {
+        EXPECT_EQ(Level(targets[0], level)[0], static_cast<float>(level)) << "upwards, level " << level;
+    }
+    // The second pass draws after the first one's seven levels, from level 5 down.
+    for (int32_t level = 0; level <= 5; ++level) {
+        EXPECT_EQ(Level(targets[1], level)[0], static_cast<float>(7 + 5 - level))
+            << "downwards, level " << level;
+    }
+}
+
+TEST_F(RenderFrameTest, ADrawnGeneratedMipmapTargetGetsItsMipmaps) {
+    targets.push_back(FloatTarget(32, 32, RenderTargetFlags::Mipmapped));
+    const int32_t fill = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), 0));
+    AddPass(1, 0, {{{0, 100}, fill}}); // draws, never clears
+    Build();
+    const float garbage[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+    for (int32_t level = 1; level <= 5; ++level) {
+        glClearTexImage(targets[0].textures[0], level, GL_RGBA, GL_FLOAT, garbage);
+    }
+    Frame(1.0);
+    for (int32_t level = 0; level <= 5; ++level) {
+        EXPECT_EQ(Level(targets[0], level)[0], 1.0f) << "level " << level;
+    }
+}
+
+TEST_F(RenderFrameTest, AClearingPassClearsEveryLevel) {
+    for (const uint32_t reverse : {0u, RenderTargetFlags::ReverseLevels}) {
+        targets.push_back(
+            FloatTarget(16, 16, RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel | reverse));
+        AddPass(static_cast<int32_t>(targets.size()), 1, {});
+    }
+    Build();
+    const float garbage[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+    for (const RenderTargetDesc& t : targets) {
+        for (int32_t level = 0; level <= t.maxLevel; ++level) {
+            glClearTexImage(t.textures[0], level, GL_RGBA, GL_FLOAT, garbage);
+        }
+    }
+    Frame(1.0);
+    for (size_t target = 0; target < targets.size(); ++target) {
+        for (int32_t level = 0; level <= 4; ++level) {
+            SCOPED_TRACE(testing::Message() << "target " << target << " level " << level);
+            const std::vector<float> texels = Level(targets[target], level);
+            EXPECT_EQ(texels[0], 0.0f);
+            EXPECT_EQ(texels[3], 0.0f);
+        }
+    }
+}
+
+// The dispatch and barrier calls of the entry-point table, in order.
+std::vector<std::string> ComputeCalls;
+PFNGLDISPATCHCOMPUTEPROC RealDispatchCompute;
+PFNGLMEMORYBARRIERPROC RealMemoryBarrier;
+
+void APIENTRY RecordingDispatchCompute(GLuint x, GLuint y, GLuint z) {
+    ComputeCalls.push_back("dispatch");
+    RealDispatchCompute(x, y, z);
+}
+
+void APIENTRY RecordingMemoryBarrier(GLbitfield barriers) {
+    ComputeCalls.push_back(barriers == GL_ALL_BARRIER_BITS ? "barrier all" : "barrier some");
+    RealMemoryBarrier(barriers);
+}
+
+class RenderFrameCallTest : public RenderFrameTest {
+  protected:
+    void SetUp() override {
+        RenderFrameTest::SetUp();
+        ComputeCalls.clear();
+        RealDispatchCompute = Gl.glDispatchCompute;
+        RealMemoryBarrier = Gl.glMemoryBarrier;
+    }
+    void TearDown() override {
+        Gl.glDispatchCompute = RealDispatchCompute;
+        Gl.glMemoryBarrier = RealMemoryBarrier;
+    }
+    static void RecordComputeCalls() {
+        Gl.glDispatchCompute = RecordingDispatchCompute;
+        Gl.glMemoryBarrier = RecordingMemoryBarrier;
+    }
+};
+
+TEST_F(RenderFrameCallTest, EveryDispatchIsFollowedByAFullMemoryBarrier) {
+    AddProbeBuffer();
+    EffectDesc thrice = ProbeComputeEffect();
+    thrice.iterationCount = 3;
+    const int32_t repeated = AddEffect(thrice);
+    const int32_t once = AddEffect(ProbeComputeEffect());
+    AddPass(-2, 0, {{{0, 100}, repeated}, {{0, 100}, once}});
+    Build();
+    RecordComputeCalls();
+    Frame(1.0);
+    const std::vector<std::string> expected = {
+        "dispatch", "barrier all", "dispatch", "barrier all",
+        "dispatch", "barrier all", "dispatch", "barrier all",
+    };
+    EXPECT_EQ(ComputeCalls, expected);
+}
+
+TEST_F(RenderFrameTest, AScreenPassSeesTheViewportSizeAsResolution) {
+    AddProbeBuffer();
+    const int32_t probe = AddEffect(WithProbeBlock(DrawEffect(vertex, shaders.Add(ScreenProbeFragment), 0)));
+    AddPass(0, 1, {{{20, 100}, probe}});
+    Build();
+    Frame(50.0);
+    const std::vector<float> r = ProbeRecords();
+    EXPECT_EQ(r[4], 640.0f);
+    EXPECT_EQ(r[5], 360.0f);
+    EXPECT_EQ(r[6], 0.0f) << "mipMapLevel";
+    EXPECT_EQ(r[7], 30.0f) << "tc.z";
+}
+
+TEST_F(RenderFrameTest, ASamplerNoBindingNamesReadsWhatTheClipPutOnUnitZero) {
+    targets.push_back(FloatTarget(4, 4, 0)); // left on unit 0, named by a sampler the shader lacks
+    targets.push_back(FloatTarget(4, 4, 0)); // named by the binding whose sampler the shader has
+    targets.push_back(FloatTarget(1, 1, 0)); // what the clip saw
+    EffectDesc e = DrawEffect(vertex, shaders.Add(LooseSamplerFragment), 0);
+    SamplerBinding bindings[2] = {
+        SamplerBinding{0, 0, samplerNames.Add("fbo12"), -1, -1},
+        SamplerBinding{1, 0, samplerNames.Add("fbo9"), -1, -1},
+    };
+    e.samplerBindings = bindings;
+    e.samplerBindingCount = 2;
+    const int32_t loose = AddEffect(e);
+    AddPass(3, 0, {{{0, 100}, loose}});
+    Build();
+    const float stale[4] = {0.25f, 0.25f, 0.0f, 1.0f};
+    const float named[4] = {0.75f, 0.5f, 0.0f, 1.0f};
+    glClearTexImage(targets[0].textures[0], 0, GL_RGBA, GL_FLOAT, stale);
+    glClearTexImage(targets[1].textures[0], 0, GL_RGBA, GL_FLOAT, named);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets[0].textures[0]);
+    Frame(1.0);
+    const std::vector<float> seen = Level(targets[2], 0);
+    EXPECT_EQ(seen[0], 0.75f)
+        << "the unnamed sampler reads unit 0, where the first usable binding put its texture";
+    EXPECT_EQ(seen[1], 0.5f);
+}
+
+TEST_F(RenderFrameTest, AVolumeTargetsDepthTextureIsSampledAndRegeneratedAsTwoDimensional) {
+    RenderTargetDesc volume = FloatTarget(
+        4, 4, RenderTargetFlags::Mipmapped | RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture);
+    volume.depth = 2;
+    targets.push_back(volume);
+    targets.push_back(FloatTarget(1, 1, 0));
+    EffectDesc e = DrawEffect(vertex, shaders.Add(DepthSampleFragment), 0);
+    SamplerBinding bindings[1] = {SamplerBinding{0, 1, samplerNames.Add("fbo7d"), -1, -1}};
+    e.samplerBindings = bindings;
+    e.samplerBindingCount = 1;
+    const int32_t sample = AddEffect(e);
+    AddPass(2, 0, {{{0, 100}, sample}});
+    Build();
+    ASSERT_EQ(targets[0].textureCount, 2);
+    const GLuint depth = targets[0].textures[1];
+    const float level0 = 0.75f;
+    const float level1 = 0.25f;
+    glClearTexImage(depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &level0);
+    glClearTexImage(depth, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &level1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    Frame(1.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(Level(targets[1], 0)[0], 0.75f);
+
+    RefreshGeneratedMipmaps();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    float regenerated[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT, GL_FLOAT, regenerated);
+    EXPECT_EQ(regenerated[0], 0.75f) << "level 1 follows level 0";
+}
+
+TEST_F(RenderFrameTest, SharedClipDataIsEvaluatedPerPassAtItsLocalTimeAndResetOncePerFrame) {
+    // e1 = 0.2 + 0.8 * localTicks / 100 on every track.
+    const ScalarKey keys[2] = {ScalarKey{0, 51, 1, {}}, ScalarKey{100, 255, 1, {}}};
+    UniformTrack tracks[3] = {};
+    for (UniformTrack& track : tracks) {
+        track.keys = keys;
+        track.keyCount = 2;
+    }
+    UniformBinding precomputeBinding[1] = {UniformBinding{nullptr, 1, 0, "e1", nullptr, -1, -1}};
+    UniformBinding playBinding[1] = {precomputeBinding[0]};
+    EffectDesc pre = DrawEffect(vertex, shaders.Add(E1Fragment), EffectFlags::PrecomputeOnly);
+    pre.uniformBindings = precomputeBinding;
+    pre.uniformBindingCount = 1;
+    EffectDesc play = DrawEffect(vertex, shaders.Add(E1Fragment), 0);
+    play.uniformBindings = playBinding;
+    play.uniformBindingCount = 1;
+    EffectDesc* precomputeEffect = &effects[static_cast<size_t>(AddEffect(pre))];
+    EffectDesc* playEffect = &effects[static_cast<size_t>(AddEffect(play))];
+    ClipData* data[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ClipData& d = clipData.emplace_back();
+        d.effect = i < 2 ? precomputeEffect : playEffect;
+        d.uniformTracks = &tracks[i];
+        d.uniformTrackCount = 1;
+        d.trackRemap = remap;
+        d.trackRemapCount = 2;
+        data[i] = &d;
+    }
+    ClipData& earlier = *data[0]; // evaluated before the pass that draws it
+    ClipData& later = *data[1];   // evaluated after the pass that draws it
+    ClipData& shared = *data[2];  // drawn by two passes, evaluated by four
+    for (int i = 0; i < 4; ++i) {
+        targets.push_back(FloatTarget(1, 1, 0));
+    }
+    // Drawn without their own evaluation before playback (starts after tick -1).
+    AddClipPass(-1, 0, {ClipDesc{0, 1000, {}, &earlier}, ClipDesc{40, 1000, {}, &shared}});
+    AddClipPass(1, 0, {ClipDesc{5000, 96, {}, &earlier}});
+    AddClipPass(2, 0, {ClipDesc{5000, 96, {}, &later}});
+    AddClipPass(3, 0, {ClipDesc{10, 1000, {}, &shared}});
+    AddClipPass(-1, 0, {ClipDesc{0, 1000, {}, &shared}, ClipDesc{0, 1000, {}, &later}});
+    AddClipPass(4, 0, {ClipDesc{30, 1000, {}, &shared}});
+    Build();
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "precomputation frame " << frame);
+        SetPrecomputationClock();
+        RenderFrame();
+        EXPECT_FLOAT_EQ(Level(targets[0], 0)[0], 0.2f) << "evaluated by an earlier pass of the frame";
+        EXPECT_EQ(Level(targets[1], 0)[0], 0.0f) << "reset at the frame's start, evaluated only after";
+    }
+
+    Frame(70.0);
+    EXPECT_FLOAT_EQ(Level(targets[2], 0)[0], 0.2f + 0.8f * 0.6f) << "evaluated again at 70 - 10";
+    EXPECT_FLOAT_EQ(Level(targets[3], 0)[0], 0.2f + 0.8f * 0.4f) << "evaluated again at 70 - 30";
+    EXPECT_FLOAT_EQ(tracks[2].value, 0.2f + 0.8f * 0.4f);
 }
 
 } // namespace

@@ -249,6 +249,88 @@ TEST_F(ResourceBuildTest, DepthTextureFollowsTheColourTexturesAndIsAttached) {
     }
 }
 
+TEST_F(ResourceBuildTest, TextureCountStaysWithinTheEightSlotsDepthTextureLast) {
+    const struct {
+        int32_t tableCount;
+        uint32_t flags;
+        int32_t colours; // colour textures built
+        bool depthTexture;
+    } cases[] = {
+        {8, RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 7, true}, // nine asked for
+        {12, 0, 8, false},
+        {12, RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 7, true},
+        {8, RenderTargetFlags::HasDepth, 8, false}, // a renderbuffer takes no slot
+        {3, RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 3, true},
+        {-2, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "table count " << c.tableCount << " flags " << c.flags);
+        RenderTargetDesc records[1] = {FixtureTargets[Mirrored2D]};
+        RenderTargetDesc& r = records[0];
+        r.flags = c.flags;
+        r.imageStream = nullptr;
+        r.packedSizeRef = nullptr;
+        r.imageSize = 0;
+        r.textureCount = c.tableCount;
+        for (int32_t k = 0; k < MaxColorTextures; ++k) {
+            r.imageFormats[k] = GL_RGBA8;
+            r.internalFormats[k] = GL_RGBA8;
+            r.pixelFormats[k] = GL_RGBA;
+            r.pixelTypes[k] = GL_UNSIGNED_BYTE;
+        }
+        Content.renderTargets = records;
+        Content.renderTargetCount = 1;
+        BuildRenderTarget(0);
+
+        const int32_t count = c.colours + (c.depthTexture ? 1 : 0);
+        ASSERT_EQ(r.textureCount, count);
+        for (int32_t k = 0; k < 16; ++k) {
+            EXPECT_EQ(r.textures[k] != 0, k < count) << "texture " << k;
+        }
+        for (int32_t k = 0; k < MaxColorTextures; ++k) {
+            EXPECT_EQ(AttachmentParameter(r.framebuffers[0], GL_COLOR_ATTACHMENT0 + k,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                      k < c.colours ? static_cast<GLint>(r.textures[k]) : 0)
+                << "colour attachment " << k;
+        }
+        if (c.depthTexture) {
+            EXPECT_EQ(RenderTargetTextureKindAt(r, count - 1), static_cast<uint32_t>(GL_TEXTURE_2D));
+            EXPECT_EQ(AttachmentParameter(r.framebuffers[0], GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                      static_cast<GLint>(r.textures[count - 1]));
+            EXPECT_GT(LevelParameter(GL_TEXTURE_2D, r.textures[count - 1], 0, GL_TEXTURE_DEPTH_SIZE), 0);
+        }
+        if (count > 0) {
+            EXPECT_EQ(FramebufferStatus(r.framebuffers[0]), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        }
+        ResetFixtureContent();
+    }
+}
+
+TEST(RenderTargetKindAt, OnlyTheDepthTextureOfAVolumeIsTwoDimensional) {
+    RenderTargetDesc r{};
+    r.depth = 4;
+    r.textureCount = 3;
+    const struct {
+        uint32_t flags;
+        int32_t k;
+        GLenum kind;
+    } cases[] = {
+        {RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 0, GL_TEXTURE_3D},
+        {RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 1, GL_TEXTURE_3D},
+        {RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture, 2, GL_TEXTURE_2D},
+        {RenderTargetFlags::HasDepth, 2, GL_TEXTURE_3D},     // a renderbuffer: every texture is colour
+        {RenderTargetFlags::DepthTexture, 2, GL_TEXTURE_3D}, // without HasDepth there is no depth
+        {RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture | RenderTargetFlags::LayerArray, 2,
+         GL_TEXTURE_2D_ARRAY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " texture " << c.k);
+        r.flags = c.flags;
+        EXPECT_EQ(RenderTargetTextureKindAt(r, c.k), c.kind);
+    }
+}
+
 TEST_F(ResourceBuildTest, DepthRenderbufferIsSharedByEveryLevel) {
     for (const Target target : {RelativeQuarterDepthRb, NegativeDivisorMip}) {
         SCOPED_TRACE(testing::Message() << "target " << target);
