@@ -1,4 +1,4 @@
-#include "content/starter/tables.h"
+#include "content/demo/tables.h"
 #include "core/content_tables.h"
 #include "intro_content_streams.h"
 
@@ -12,4 +12,4 @@ ContentTables WithSoundtrack(ContentTables tables) {
 
 } // namespace
 
-ContentTables Content = WithSoundtrack(StarterContent());
+ContentTables Content = WithSoundtrack(DemoContent());

@@ -3,13 +3,15 @@
 // (5376), a fast climb (5664), a calm wide view (6048), the ride behind the
 // glider (7675), the finale into the night (13056) and black from 16128.
 
-#include "content/starter/camera_path.h"
+#include "content/common/valley_flight.h"
 #include "content/starter/tables.h"
 
 #include <array>
 
 namespace starter {
 namespace {
+
+using namespace valley;
 
 constexpr int32_t ShowEnd = 16128;
 

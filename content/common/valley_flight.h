@@ -1,14 +1,14 @@
 #pragma once
-// Camera keys for the starter show, computed at compile time: flights along
-// the river valley that the landscape shader carves, looking down the valley,
-// banking into its bends. The key tables stay plain static data.
+// Camera keys computed at compile time: flights along the river valley that
+// the landscape shader carves, looking down the valley, banking into its
+// bends, and shakes around a point. The key tables stay plain static data.
 
 #include "animation/transform_track.h"
 
 #include <array>
 #include <cstdint>
 
-namespace starter {
+namespace valley {
 
 inline constexpr double Pi = 3.14159265358979323846;
 
@@ -180,4 +180,4 @@ constexpr std::array<TransformKey, N> ShakeKeys(Vec3 centre, Vec3 forward, doubl
     return keys;
 }
 
-} // namespace starter
+} // namespace valley

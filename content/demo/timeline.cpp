@@ -1,0 +1,246 @@
+// The demo's timeline: 84 passes, their clips and the clip data they run.
+// Its sections follow the soundtrack: opening at dawn (0), red fog (1536), a
+// still view (3456), the impact (5376), a fast climb (5664), a calm wide view
+// (6048), the ride (7675), the finale into the night (13056) and black from
+// 16128. content/demo/README.md has the pass map.
+
+#include "animation/uniform_track.h"
+#include "content/demo/camera_path.h"
+#include "content/demo/tables.h"
+
+#include <array>
+#include <utility>
+
+namespace demo {
+namespace {
+
+constexpr int32_t ShowEnd = 16128;
+// The camera compute passes run until the last fade has ended.
+constexpr int32_t CameraEnd = 15744;
+
+constexpr ScalarKey K(int32_t tick, uint8_t value, uint8_t mode) {
+    return ScalarKey{tick, value, mode, {0, 0}};
+}
+
+template <size_t N> constexpr UniformTrack Track(const std::array<ScalarKey, N>& keys) {
+    return UniformTrack{0, 0, {}, keys.data(), static_cast<int32_t>(N), 0.0f, 0.0, {}};
+}
+
+template <size_t N> constexpr TransformTrack Path(const std::array<TransformKey, N>& keys) {
+    return TransformTrack{keys.data(), static_cast<int32_t>(N), {}, 0.0};
+}
+
+// Every clip's remap: effect binding k + 1 reads track k.
+constexpr int32_t TrackRemap[] = {-1, 0, 1};
+
+template <size_t N> constexpr ClipData Runs(EffectIndex effect, UniformTrack (&tracks)[N]) {
+    return ClipData{&Effects[effect],
+                    {},
+                    tracks,
+                    static_cast<int32_t>(N),
+                    {},
+                    TrackRemap,
+                    static_cast<int32_t>(N) + 1,
+                    {},
+                    nullptr};
+}
+
+constexpr ClipData Runs(EffectIndex effect) {
+    return ClipData{&Effects[effect], {}, nullptr, 0, {}, TrackRemap, 1, {}, nullptr};
+}
+
+constexpr ClipData Moves(TransformTrack* path) {
+    return ClipData{nullptr, {}, nullptr, 0, {}, TrackRemap, 1, {}, path};
+}
+
+// --- Scalar tracks --------------------------------------------------------
+
+// Sunlight: dawn at the start, full day for the ride, night in the finale.
+constexpr std::array DaylightKeys = {
+    K(0, 60, Linear),      K(1536, 140, Cosine), K(3456, 200, Cosine), K(6048, 255, Cosine),
+    K(13056, 255, Linear), K(14600, 90, Cosine), K(15600, 0, Cosine),
+};
+// The red fog lives only between the beat's entry and the breakdown.
+constexpr std::array RedFogKeys = {
+    K(0, 0, Step), K(1536, 0, Step), K(1650, 255, Cosine), K(3380, 255, Linear), K(3456, 0, Linear),
+};
+// Fade in from black, fade out before the tail of the music.
+constexpr std::array FadeKeys = {
+    K(0, 0, Linear),
+    K(380, 255, Cosine),
+    K(15744, 255, Linear),
+    K(ShowEnd, 0, Cosine),
+};
+// A white flash on the impact, a smaller one as the ride starts.
+constexpr std::array FlashKeys = {
+    K(0, 0, Step), K(5376, 255, Step), K(5480, 0, Cosine), K(7675, 150, Step), K(7740, 0, Cosine),
+};
+
+UniformTrack ValleyTracks[] = {Track(DaylightKeys), Track(RedFogKeys)};
+UniformTrack PictureTracks[] = {Track(FadeKeys), Track(FlashKeys)};
+
+TransformTrack CameraTracks[] = {
+    Path(camera::OpeningKeys), Path(camera::FogKeys),  Path(camera::ImpactKeys), Path(camera::ClimbKeys),
+    Path(camera::WideKeys),    Path(camera::RideKeys), Path(camera::FinaleKeys), Path(camera::RideEchoKeys),
+};
+
+} // namespace
+
+// In ClipDataIndex order.
+constinit ClipData ClipDataRecords[ClipDataCount] = {
+    Moves(&CameraTracks[0]),          Moves(&CameraTracks[1]),
+    Moves(&CameraTracks[2]),          Moves(&CameraTracks[3]),
+    Moves(&CameraTracks[4]),          Moves(&CameraTracks[5]),
+    Moves(&CameraTracks[6]),          Moves(&CameraTracks[7]),
+    Runs(CameraCopyEffect),           Runs(CameraDeriveEffect),
+    Runs(TransparencyResetEffect),    Runs(GBufferClearEffect),
+    Runs(ValleyFieldsEffect),         Runs(ValleyCoarseEffect),
+    Runs(ValleyEffect, ValleyTracks), Runs(ValleyPictureEffect, PictureTracks),
+    Runs(PreviousFrameCopyEffect),    Runs(ScreenBlendEffect),
+};
+
+namespace {
+
+constexpr ClipDesc Clip(int32_t start, int32_t duration, ClipDataIndex data) {
+    return ClipDesc{start, duration, {}, &ClipDataRecords[data]};
+}
+
+// Between the fog flight and the impact no camera clip runs: the camera holds
+// during the still view. The wide glide and the ride overlap at the ride's
+// start, where the ride wins.
+ClipDesc CameraClips[] = {
+    Clip(0, 1536, OpeningCameraData),    Clip(1536, 1920, FogCameraData),  Clip(5376, 288, ImpactCameraData),
+    Clip(5664, 384, ClimbCameraData),    Clip(6048, 1633, WideCameraData), Clip(7675, 5380, RideCameraData),
+    Clip(13056, 3072, FinaleCameraData),
+};
+ClipDesc CameraCopyClips[] = {Clip(0, CameraEnd, CameraCopyData)};
+ClipDesc CameraDeriveClips[] = {Clip(0, CameraEnd, CameraDeriveData)};
+// Drawn in the precomputation frame only, whatever its range.
+ClipDesc ValleyFieldsClips[] = {Clip(0, 96, ValleyFieldsData)};
+ClipDesc TransparencyResetClips[] = {Clip(0, ShowEnd, TransparencyResetData)};
+ClipDesc GBufferClearClips[] = {Clip(0, ShowEnd, GBufferClearData)};
+ClipDesc RideEchoClips[] = {Clip(7680, 5376, RideCameraEchoData)};
+ClipDesc ValleyCoarseClips[] = {Clip(0, ShowEnd, ValleyCoarseData)};
+ClipDesc ValleySceneClips[] = {Clip(0, ShowEnd, ValleySceneData)};
+ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
+ClipDesc ValleyPictureClips[] = {Clip(0, ShowEnd, ValleyPictureData)};
+ClipDesc ScreenBlendClips[] = {Clip(0, ShowEnd, ScreenBlendData)};
+
+template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
+    return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
+}
+
+// A pass whose effects come with a later part of the show.
+constexpr PassDesc Pass(int32_t target, int32_t clear) {
+    return PassDesc{target, clear, nullptr, 0, {}};
+}
+
+// A pass's target is the render-target index + 1; 0 is the screen.
+constexpr int32_t Into(RenderTargetIndex index) {
+    return index + 1;
+}
+
+constexpr int32_t Clears = 1;
+
+} // namespace
+
+PassDesc PassTable[PassCount] = {
+    Pass(AnimationOnlyTarget, 0, CameraClips),      // 0
+    Pass(ComputeTarget, 0, CameraCopyClips),        // 1
+    Pass(ComputeTarget, 0, CameraDeriveClips),      // 2
+    Pass(Into(Fbo500), 0),                          // 3
+    Pass(Into(Fbo501), 0),                          // 4
+    Pass(Into(Fbo502), 0),                          // 5
+    Pass(Into(Fbo504), 0),                          // 6
+    Pass(Into(Fbo505), 0),                          // 7
+    Pass(Into(Fbo90), 0),                           // 8
+    Pass(Into(Fbo40), Clears),                      // 9
+    Pass(Into(Fbo27), 0),                           // 10
+    Pass(Into(Fbo50), 0),                           // 11
+    Pass(Into(Fbo50), 0, ValleyFieldsClips),        // 12
+    Pass(Into(Fbo50), 0),                           // 13
+    Pass(Into(Fbo50), 0),                           // 14
+    Pass(Into(Fbo50), 0),                           // 15
+    Pass(Into(Fbo51), 0),                           // 16
+    Pass(Into(Fbo52), 0),                           // 17
+    Pass(ComputeTarget, 0, TransparencyResetClips), // 18
+    Pass(Into(Fbo23), Clears, GBufferClearClips),   // 19
+    Pass(Into(Fbo23), 0),                           // 20
+    Pass(Into(Fbo23), 0),                           // 21
+    Pass(Into(Fbo23), 0),                           // 22
+    Pass(Into(Fbo23), 0),                           // 23
+    Pass(Into(Fbo23), 0),                           // 24
+    Pass(Into(Fbo23), 0),                           // 25
+    Pass(Into(Fbo23), 0),                           // 26
+    Pass(Into(Fbo23), 0),                           // 27
+    Pass(Into(Fbo23), 0),                           // 28
+    Pass(Into(Fbo23), 0),                           // 29
+    Pass(Into(Fbo23), 0),                           // 30
+    Pass(Into(Fbo23), 0),                           // 31
+    Pass(Into(Fbo23), 0),                           // 32
+    Pass(Into(Fbo23), 0),                           // 33
+    Pass(Into(Fbo23), 0),                           // 34
+    Pass(Into(Fbo23), 0),                           // 35
+    Pass(Into(Fbo23), 0),                           // 36
+    Pass(Into(Fbo23), 0),                           // 37
+    Pass(Into(Fbo23), 0),                           // 38
+    Pass(Into(Fbo23), 0),                           // 39
+    Pass(Into(Fbo23), 0),                           // 40
+    Pass(Into(Fbo23), 0),                           // 41
+    Pass(Into(Fbo23), 0),                           // 42
+    Pass(Into(Fbo23), 0),                           // 43
+    Pass(Into(Fbo23), 0),                           // 44
+    Pass(Into(Fbo23), 0),                           // 45
+    Pass(Into(Fbo23), 0, RideEchoClips),            // 46
+    Pass(Into(Fbo23), 0),                           // 47
+    Pass(Into(Fbo70), Clears),                      // 48
+    Pass(Into(Fbo24), Clears),                      // 49
+    Pass(Into(Fbo71), Clears),                      // 50
+    Pass(Into(Fbo27), 0),                           // 51
+    Pass(Into(Fbo25), Clears),                      // 52
+    Pass(Into(Fbo61), Clears, ValleyCoarseClips),   // 53
+    Pass(Into(Fbo60), Clears),                      // 54
+    Pass(Into(Fbo62), Clears),                      // 55
+    Pass(Into(Fbo503), Clears),                     // 56
+    Pass(Into(Fbo503), 0),                          // 57
+    Pass(Into(Fbo43), Clears),                      // 58
+    Pass(ComputeTarget, 0),                         // 59
+    Pass(ComputeTarget, 0),                         // 60
+    Pass(Into(Fbo20), Clears, ValleySceneClips),    // 61
+    Pass(AnimationOnlyTarget, 0),                   // 62
+    Pass(Into(Fbo21), Clears),                      // 63
+    Pass(Into(Fbo22), Clears),                      // 64
+    Pass(Into(Fbo21), 0),                           // 65
+    Pass(Into(Fbo26), 0),                           // 66
+    Pass(Into(Fbo200), 0),                          // 67
+    Pass(Into(Fbo201), 0),                          // 68
+    Pass(Into(Fbo202), 0),                          // 69
+    Pass(Into(Fbo203), 0),                          // 70
+    Pass(Into(Fbo6), 0),                            // 71
+    Pass(Into(Fbo7), 0),                            // 72
+    Pass(Into(Fbo10), Clears),                      // 73
+    Pass(Into(Fbo11), Clears),                      // 74
+    Pass(Into(Fbo3), 0),                            // 75
+    Pass(Into(Fbo4), 0),                            // 76
+    Pass(Into(Fbo5), 0, PreviousFrameCopyClips),    // 77
+    Pass(Into(Fbo2), 0, ValleyPictureClips),        // 78
+    Pass(ScreenTarget, Clears, ScreenBlendClips),   // 79
+    Pass(ScreenTarget, 0),                          // 80
+    Pass(ScreenTarget, 0),                          // 81
+    Pass(ScreenTarget, 0),                          // 82
+    Pass(ScreenTarget, 0),                          // 83
+};
+
+namespace {
+template <size_t... I>
+constexpr std::array<ClipData*, sizeof...(I)> ClipDataPointers(std::index_sequence<I...>) {
+    return {&ClipDataRecords[I]...};
+}
+} // namespace
+
+constinit const std::array<ClipData*, ClipDataCount> ClipDataEntries =
+    ClipDataPointers(std::make_index_sequence<ClipDataCount>());
+
+const ClipDesc* RunOnceSlots[PassCount] = {};
+
+} // namespace demo

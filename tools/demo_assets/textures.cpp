@@ -1,0 +1,209 @@
+// Procedural texture art: tiling noise materials, light maps, pictures,
+// sprite sheets, a smoke flipbook and the screen's animation.
+
+#include "tools/demo_assets/assets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace assets {
+namespace {
+
+struct Colour {
+    float r, g, b, a;
+};
+
+Colour Unpack(uint32_t rgba) {
+    return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
+            static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
+}
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+float Unit(uint32_t h) {
+    return static_cast<float>(h & 0xFFFFFF) / 16777215.0f;
+}
+
+// Value noise on a lattice of `period` cells that tiles over [0, 1).
+float PeriodicNoise(float u, float v, int32_t period, uint32_t seed) {
+    const float x = u * static_cast<float>(period);
+    const float y = v * static_cast<float>(period);
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    const int32_t ix = static_cast<int32_t>(fx);
+    const int32_t iy = static_cast<int32_t>(fy);
+    auto lattice = [&](int32_t cx, int32_t cy) {
+        const uint32_t wx = static_cast<uint32_t>(((cx % period) + period) % period);
+        const uint32_t wy = static_cast<uint32_t>(((cy % period) + period) % period);
+        return Unit(Hash(wx, wy, seed));
+    };
+    float tx = x - fx;
+    float ty = y - fy;
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    ty = ty * ty * (3.0f - 2.0f * ty);
+    const float a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * tx;
+    const float b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
+// Fractal sum of `octaves` tiling noises, in 0..1.
+float Fbm(float u, float v, int32_t period, int32_t octaves, uint32_t seed) {
+    float sum = 0.0f;
+    float amplitude = 0.5f;
+    float total = 0.0f;
+    for (int32_t i = 0; i < octaves; ++i) {
+        sum += amplitude * PeriodicNoise(u, v, period << i, seed + static_cast<uint32_t>(i));
+        total += amplitude;
+        amplitude *= 0.5f;
+    }
+    return sum / total;
+}
+
+uint8_t Byte(float x) {
+    return static_cast<uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
+}
+
+void Put(Bytes& out, Colour c) {
+    out.push_back(Byte(c.r));
+    out.push_back(Byte(c.g));
+    out.push_back(Byte(c.b));
+    out.push_back(Byte(c.a));
+}
+
+Colour Scale(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Colour Mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+float SmoothStep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The texel at (u, v) of layer `layer` of `layers` for each kind of art.
+Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_t layers) {
+    const Colour tint = Unpack(t.colour);
+    const uint32_t seed = static_cast<uint32_t>(t.id);
+    switch (t.art) {
+    case demo::TextureArt::Flat:
+        return tint;
+    case demo::TextureArt::BaseColour: {
+        const float n = Fbm(u, v, 4, 5, seed);
+        const float speckle = PeriodicNoise(u, v, 64, seed + 99);
+        return Scale(tint, 0.65f + 0.5f * n + 0.1f * speckle);
+    }
+    case demo::TextureArt::NormalMap: {
+        // Slopes of a tiling height field, as a tangent-space normal.
+        const float e = 1.0f / static_cast<float>(t.width);
+        const float h = Fbm(u, v, 8, 4, seed);
+        const float dx = (Fbm(u + e, v, 8, 4, seed) - h) / e;
+        const float dy = (Fbm(u, v + e, 8, 4, seed) - h) / e;
+        const float k = 0.02f;
+        const float nx = -dx * k;
+        const float ny = -dy * k;
+        const float length = std::sqrt(nx * nx + ny * ny + 1.0f);
+        return {nx / length * 0.5f + 0.5f, ny / length * 0.5f + 0.5f, 0.5f / length + 0.5f, 1.0f};
+    }
+    case demo::TextureArt::Material: {
+        const float n = Fbm(u, v, 8, 3, seed);
+        return {tint.r * (0.85f + 0.3f * n), tint.g, tint.b, tint.a};
+    }
+    case demo::TextureArt::LightMap: {
+        // Sky light with soft occlusion; the baked sun and lamps come with the world.
+        const float occlusion = Fbm(u, v, 2, 4, seed);
+        return Scale(tint, 0.35f + 0.65f * SmoothStep(0.2f, 0.8f, occlusion));
+    }
+    case demo::TextureArt::Emission: {
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f;
+        return Scale(tint, SmoothStep(0.25f, 0.0f, std::sqrt(dx * dx + dy * dy)));
+    }
+    case demo::TextureArt::Picture: {
+        // A sky-like gradient with soft light spots, different per layer.
+        const float phase = static_cast<float>(layer) / static_cast<float>(layers > 0 ? layers : 1);
+        const float glow = Fbm(u * 0.5f + phase, v * 0.5f, 3, 4, seed + static_cast<uint32_t>(layer));
+        const Colour top = Scale(tint, 0.4f);
+        const Colour bottom = Mix(tint, {1.0f, 0.8f, 0.6f, 1.0f}, 0.5f);
+        Colour c = Mix(top, bottom, v);
+        c = Scale(c, 0.6f + 0.8f * glow);
+        c.a = 1.0f;
+        return c;
+    }
+    case demo::TextureArt::Atlas: {
+        // Rows of rounded marks on transparent ground, the layout of a glyph sheet.
+        const float rows = 24.0f;
+        const float columns = 32.0f;
+        const float cy = v * rows - std::floor(v * rows) - 0.5f;
+        const float cx = u * columns - std::floor(u * columns) - 0.5f;
+        const uint32_t cell = Hash(static_cast<uint32_t>(u * columns), static_cast<uint32_t>(v * rows),
+                                   seed + static_cast<uint32_t>(layer));
+        const float present = (cell & 3u) != 0 ? 1.0f : 0.0f;
+        const float mark = SmoothStep(0.36f, 0.3f, std::max(std::fabs(cx) * 1.4f, std::fabs(cy)));
+        Colour c = tint;
+        c.a = mark * present;
+        return c;
+    }
+    case demo::TextureArt::Flipbook: {
+        // A puff of smoke that swells and thins out over the frames.
+        const float age = static_cast<float>(layer) / static_cast<float>(layers);
+        const float dx = u - 0.5f;
+        const float dy = v - 0.5f - 0.1f * age;
+        const float radius = 0.2f + 0.25f * age;
+        const float body = SmoothStep(radius, radius * 0.3f, std::sqrt(dx * dx + dy * dy));
+        const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, seed);
+        Colour c = tint;
+        c.a = std::clamp(body * (0.4f + 0.9f * curl) * (1.0f - age), 0.0f, 1.0f);
+        return c;
+    }
+    case demo::TextureArt::Video: {
+        // Bars sliding over a glowing disc.
+        const float time = static_cast<float>(layer) / static_cast<float>(layers);
+        const float bars = 0.5f + 0.5f * std::sin((u * 8.0f + time * 24.0f) * 3.14159265f);
+        const float dx = u - 0.5f - 0.25f * std::sin(time * 6.2831853f * 3.0f);
+        const float dy = v - 0.5f;
+        const float disc = SmoothStep(0.25f, 0.2f, std::sqrt(dx * dx + dy * dy));
+        return Mix(Scale(tint, 0.2f + 0.3f * bars), {1.0f, 0.9f, 0.7f, 1.0f}, disc);
+    }
+    }
+    return tint;
+}
+
+} // namespace
+
+Bytes MakeTexture(const demo::LoadedTexture& t) {
+    Bytes out;
+    out.reserve(static_cast<size_t>(demo::ImageBytes(t)));
+    const int32_t layers = t.depth > 0 ? t.depth : 1;
+    for (int32_t layer = 0; layer < layers; ++layer) {
+        for (int32_t y = 0; y < t.height; ++y) {
+            for (int32_t x = 0; x < t.width; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width);
+                const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height);
+                const Colour c = Texel(t, u, v, layer, layers);
+                if (t.texels == demo::TexelKind::Rgb565) {
+                    const uint32_t r =
+                        static_cast<uint32_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 31.0f));
+                    const uint32_t g =
+                        static_cast<uint32_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 63.0f));
+                    const uint32_t b =
+                        static_cast<uint32_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 31.0f));
+                    const uint32_t packed = (r << 11) | (g << 5) | b;
+                    out.push_back(static_cast<uint8_t>(packed & 255));
+                    out.push_back(static_cast<uint8_t>(packed >> 8));
+                } else {
+                    Put(out, c);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace assets
