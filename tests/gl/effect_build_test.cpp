@@ -10,6 +10,7 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,27 @@ TEST_F(EffectBuild, AStopRequestDuringTheWarmUpIsPassedBack) {
     Fake.messages = {FakeMessage::Other, FakeMessage::Escape, FakeMessage::Other};
     EXPECT_TRUE(BuildEffect(0, ShowLoadingFrames));
     EXPECT_EQ(Fake.presents, 2) << "the frame that saw Escape is presented, no later one";
+}
+
+TEST(EffectLoadingProgress, EveryValueIsTheSinglePrecisionResultBitForBit) {
+    int roundedFromDouble = 0;
+    for (int32_t j = 0; j < 111; ++j) {
+        // Each step rounded to float, in the order written: j / 111 * 0.675 + 0.125.
+        const float share = static_cast<float>(j) / 111.0f;
+        const float scaled = share * 0.675f;
+        const float expected = 0.125f + scaled;
+        const float actual = EffectLoadingProgress(j, 111);
+        uint32_t expectedBits = 0;
+        uint32_t actualBits = 0;
+        std::memcpy(&expectedBits, &expected, sizeof expectedBits);
+        std::memcpy(&actualBits, &actual, sizeof actualBits);
+        EXPECT_EQ(actualBits, expectedBits) << "effect " << j << ": " << actual << " instead of " << expected;
+        const float viaDouble = static_cast<float>(0.125 + static_cast<double>(j) / 111.0 * 0.675);
+        roundedFromDouble += viaDouble != expected ? 1 : 0;
+    }
+    // The same sum in double precision, rounded once, lands elsewhere for 25
+    // indices: the check above tells the two apart.
+    EXPECT_EQ(roundedFromDouble, 25);
 }
 
 TEST(EffectLoadingProgress, RisesFromTheEffectPhaseStartToJustBelowItsEnd) {

@@ -62,6 +62,7 @@ namespace {
 int FakeSwapInterval(int interval) {
     ++Fake.swapIntervalCalls;
     Fake.lastSwapInterval = interval;
+    Fake.swapIntervalLog.push_back({interval, Fake.presents, Fake.waveOutData != nullptr});
     return 1;
 }
 } // namespace

@@ -13,6 +13,14 @@ struct ProcessExit {};
 
 enum class FakeMessage { Other, Escape, Quit };
 
+// One call of the swap-interval function, with what had happened before it.
+struct SwapIntervalCall {
+    int interval;
+    int presentsBefore;
+    bool soundWritten;
+    bool operator==(const SwapIntervalCall&) const = default;
+};
+
 struct FakePlatformState {
     std::vector<DisplayMode> modes;
     DisplayMode current{1280, 720, 60, 32};
@@ -26,6 +34,7 @@ struct FakePlatformState {
     int windowsOpened = 0;
     int swapIntervalCalls = 0;
     int lastSwapInterval = -99;
+    std::vector<SwapIntervalCall> swapIntervalLog;
     // Called on every present, e.g. to read back the frame just drawn.
     void (*onPresent)() = nullptr;
     // Dialog: the result PlatformRunSetupDialog returns, and the lists it was shown.
