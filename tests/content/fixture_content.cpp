@@ -54,7 +54,8 @@ RenderTargetDesc Record(int32_t id, const TargetSpec& s) {
     r.flags = s.flags;
     r.textureCount = static_cast<int32_t>(s.formats.size());
     const bool fixed = s.width != 0 && s.height != 0;
-    r.imageBytes = fixed ? s.width * s.height * std::max(s.depth, 1) * s.bitsPerPixel / 8 : 0;
+    r.imageBytes =
+        fixed ? static_cast<int32_t>(FixtureImageBytes(s.width, s.height, s.depth, s.bitsPerPixel)) : 0;
     int32_t k = 0;
     for (const Format& f : s.formats) {
         r.imageFormats[k] = f.image;
@@ -202,6 +203,10 @@ StorageBufferDesc BufferRecord(int32_t id, int32_t size, int32_t initialSize, co
 }
 
 } // namespace
+
+int64_t FixtureImageBytes(int32_t width, int32_t height, int32_t depth, int32_t bitsPerPixel) {
+    return int64_t{width} * height * std::max(depth, 1) * bitsPerPixel / 8;
+}
 
 RenderTargetDesc FixtureTargets[TargetCount];
 StorageBufferDesc FixtureBuffers[BufferCount];

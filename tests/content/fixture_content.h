@@ -51,3 +51,7 @@ extern StorageBufferDesc FixtureBuffers[Fixture::BufferCount];
 
 // Restores both tables to their unbuilt contents and points Content at them.
 void ResetFixtureContent();
+
+// Bytes of a level-0 image, counted in 64 bits: the content's largest
+// (8192 x 8192 x 3 layers of 32 bits) passes 2^32 bits on the way.
+int64_t FixtureImageBytes(int32_t width, int32_t height, int32_t depth, int32_t bitsPerPixel);

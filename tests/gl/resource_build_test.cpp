@@ -122,6 +122,21 @@ TEST(RenderTargetKind, FollowsTheKindBitsThenDepth) {
     }
 }
 
+TEST(FixtureImageBytes, CountsInSixtyFourBits) {
+    const struct {
+        int32_t width, height, depth, bitsPerPixel;
+        int64_t bytes;
+    } cases[] = {
+        {8192, 8192, 3, 32, 805306368}, // the content's largest image
+        {8192, 8192, 0, 32, 268435456}, {320, 240, 244, 16, 37478400}, {5, 4, 3, 16, 120}, {1, 1, 0, 32, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << " x " << c.depth << " x " << c.bitsPerPixel);
+        EXPECT_EQ(FixtureImageBytes(c.width, c.height, c.depth, c.bitsPerPixel), c.bytes);
+    }
+}
+
 TEST_F(ResourceBuildTest, RenderRelativeSizesFollowTheDivisorAndFloor) {
     const struct {
         Target target;

@@ -422,7 +422,7 @@ TEST_F(StarterShow, TheGliderMeshLoadsWithAConsistentFrameTable) {
 // The texels of texture k of the noise-field target, four channels each.
 std::vector<float> NoiseTexels(int32_t k) {
     const RenderTargetDesc& field = Content.renderTargets[starter::NoiseFieldTarget];
-    std::vector<float> texels(static_cast<size_t>(field.width * field.height * 4));
+    std::vector<float> texels(static_cast<size_t>(field.width) * static_cast<size_t>(field.height) * 4);
     glBindTexture(GL_TEXTURE_2D, field.textures[k]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
     return texels;
@@ -439,7 +439,9 @@ TEST_F(StarterShow, PrecomputationFillsTheNoiseFields) {
         SCOPED_TRACE("texture " + std::to_string(c.texture) + " channel " + std::to_string(c.channel));
         const std::vector<float> texels = NoiseTexels(c.texture);
         const auto at = [&](int x, int y) {
-            return texels[static_cast<size_t>((y * field.width + x) * 4 + c.channel)];
+            const size_t texel =
+                static_cast<size_t>(y) * static_cast<size_t>(field.width) + static_cast<size_t>(x);
+            return texels[texel * 4 + static_cast<size_t>(c.channel)];
         };
         float low = 1.0f;
         float high = 0.0f;
@@ -470,7 +472,7 @@ struct Frame {
 
 Frame ReadScreen() {
     Frame f;
-    f.rgba.resize(static_cast<size_t>(ViewWidth * ViewHeight * 4));
+    f.rgba.resize(static_cast<size_t>(ViewWidth) * static_cast<size_t>(ViewHeight) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
     double sum = 0.0;
