@@ -104,7 +104,6 @@ SamplerBinding BrightPassSamplers[] = {
 };
 SamplerBinding GlowPyramidSamplers[] = {
     Texture(BrightTarget, SamplerNameBlob_fbo4, SamplerNameBlob_fbo4a),
-    Texture(GlowTarget, SamplerNameBlob_fbo5, SamplerNameBlob_fbo5a),
 };
 UniformBinding CompositeUniforms[] = {Animated(0), Animated(1)};
 SamplerBinding CompositeSamplers[] = {

@@ -128,6 +128,25 @@ TEST_F(StarterShow, EveryBindingResolves) {
     }
 }
 
+// GL leaves a read of the target being drawn undefined, whatever level it reads.
+TEST_F(StarterShow, NoPassSamplesTheTargetItDrawsInto) {
+    for (int32_t p = 0; p < Content.passCount; ++p) {
+        const PassDesc& pass = Content.passes[p];
+        if (pass.target < 1) {
+            continue;
+        }
+        for (int32_t c = 0; c < pass.clipCount; ++c) {
+            const ClipData* data = pass.clips[c].clipData;
+            const EffectDesc* e = data != nullptr ? data->effect : nullptr;
+            for (int32_t k = 0; e != nullptr && k < e->samplerBindingCount; ++k) {
+                EXPECT_NE(e->samplerBindings[k].renderTarget, pass.target - 1)
+                    << "pass " << p << " clip " << c << " sampler "
+                    << Content.samplerNameBlob + e->samplerBindings[k].nameOffset;
+            }
+        }
+    }
+}
+
 // The per-frame reset reaches a clip's tracks only through the list.
 TEST_F(StarterShow, TheClipDataListHoldsEveryClipsData) {
     const ClipData* const* begin = Content.clipDataList;

@@ -1,10 +1,10 @@
 #version 430
-// One level of the glow, drawn from the coarsest level to the finest: the
-// bright pass blurred at this level's size, plus the level below it, so that
-// level 0 ends up holding the sum of every width of blur.
+// One level of the glow: the bright pass blurred at this level's size. The
+// composite adds the levels up. No level reads this pyramid, the target it
+// draws into: GL leaves such a read undefined even when it only touches
+// levels other than the one being drawn.
 in vec2 T;
 uniform sampler2D fbo4; // bright pass with its mip chain
-uniform sampler2D fbo5; // this glow pyramid
 uniform int mipMapLevel;
 uniform vec2 resolution;
 layout(location = 0) out vec4 color;
@@ -19,9 +19,5 @@ void main() {
             blurred += weight * textureLod(fbo4, T + vec2(x, y) * texel, lod).rgb;
         }
     }
-    vec3 coarser = vec3(0.0);
-    if (mipMapLevel + 1 < textureQueryLevels(fbo5)) {
-        coarser = textureLod(fbo5, T, lod + 1.0).rgb;
-    }
-    color = vec4(blurred + coarser * 0.9, 1.0);
+    color = vec4(blurred, 1.0);
 }
