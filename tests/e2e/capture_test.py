@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """capture renders the show into files a standard decoder reads back exactly.
 
-Usage: capture_test.py CAPTURE_FIXTURE CAPTURE SOUNDTRACK_PCM OUTPUT_DIR
+Usage: capture_test.py CAPTURE_FIXTURE CAPTURE OUTPUT_DIR
 
-CAPTURE_FIXTURE is capture over the starter show (fast to load); CAPTURE is
+CAPTURE_FIXTURE is capture over the starter show (fast to load) with a
+soundtrack of noise it writes out on request; CAPTURE is
 the real program, used where no content is loaded (bad command lines). Videos
 are decoded with ffmpeg: frame counts and durations exact, the sound equal to
 the soundtrack's PCM bit for bit, a range captured alone equal to the same
@@ -17,7 +18,8 @@ import subprocess
 import sys
 import time
 
-FIXTURE, CAPTURE, PCM, OUT = sys.argv[1:5]
+FIXTURE, CAPTURE, OUT = sys.argv[1:4]
+PCM = os.path.join(OUT, "soundtrack.pcm")
 SIZE = (320, 180)
 FPS = 30
 SAMPLES_PER_TICK = 586.4361702126916
@@ -203,6 +205,7 @@ BAD_COMMAND_LINES = [
     (["--from", "20", "--to", "10", "out.mp4"], 2, "--to must lie after --from"),
     (["--crf", "52", "out.mp4"], 2, "--crf"),
     (["--audio", "mp3", "out.mp4"], 2, "--audio"),
+    (["--preset", "quick", "out.mp4"], 2, "--preset"),
     (["--bogus", "out.mp4"], 2, "unknown option"),
     (["out.mp4", "other.mp4"], 2, "one output file"),
     ([], 2, "one output file"),
@@ -245,6 +248,7 @@ def main():
         path = os.path.join(OUT, name)
         if os.path.isfile(path):
             os.remove(path)
+    subprocess.run([FIXTURE, "--write-soundtrack", PCM], check=True)
     timed("bad command lines", bad_command_lines_fail_cleanly)
     whole = timed("video and sound", video_and_sound_are_exact)
     timed("aac in mp4", aac_mp4_decodes)

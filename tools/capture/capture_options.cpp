@@ -20,6 +20,8 @@ const char* const CaptureUsage =
     "  --from TICK      first frame: the first at or after this tick (default 0)\n"
     "  --to TICK        end: frames before this tick (default the end of the show)\n"
     "  --crf N          H.264 quality, 0 (lossless) to 51 (default 18)\n"
+    "  --preset NAME    H.264 speed: ultrafast, superfast, veryfast, faster, fast, medium,\n"
+    "                   slow, slower, veryslow (default veryfast)\n"
     "  --audio aac|pcm  soundtrack codec (default aac; pcm needs .mov or .mkv)\n"
     "  --profile        print each pass's time per frame over the range\n"
     "  --timing         print the frame counts and times of the run\n"
@@ -63,6 +65,17 @@ bool ParseQuality(const char* text, int32_t* index) {
     for (int32_t i = 0; i < QualityItemCount; ++i) {
         if (strcasecmp(text, QualityItems[i]) == 0) {
             *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsPreset(const char* text) {
+    const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                   "medium",    "slow",      "slower",   "veryslow"};
+    for (const char* preset : presets) {
+        if (std::strcmp(text, preset) == 0) {
             return true;
         }
     }
@@ -129,6 +142,12 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* opti
                 if (!ParseInteger(value, 0, 51, &o.crf)) {
                     return fail("expected a whole number from 0 to 51");
                 }
+            } else if (arg == "--preset") {
+                if (!IsPreset(value)) {
+                    return fail("expected ultrafast, superfast, veryfast, faster, fast, medium, slow, slower "
+                                "or veryslow");
+                }
+                o.preset = value;
             } else if (arg == "--audio") {
                 if (std::strcmp(value, "aac") == 0) {
                     o.audio = AudioCodec::Aac;

@@ -18,6 +18,9 @@ struct CaptureOptions {
     double toTicks = std::numeric_limits<double>::infinity(); // the show's end
     double stillTicks = 0.0;
     int32_t crf = 18; // x264's constant rate factor: lower is better and larger
+    // x264's speed preset: slower ones give smaller files at the same crf.
+    // veryfast keeps the encoder from outweighing llvmpipe's rendering.
+    std::string preset = "veryfast";
     AudioCodec audio = AudioCodec::Aac;
     bool profile = false;
     bool timing = false;

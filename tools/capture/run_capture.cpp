@@ -205,7 +205,7 @@ int RunCapture(int argc, const char* const* argv) {
 
     VideoFile file;
     if (o.mode == CaptureMode::Video) {
-        const VideoFileSettings settings{o.output, o.width, o.height, o.fps, o.crf, o.audio};
+        const VideoFileSettings settings{o.output, o.width, o.height, o.fps, o.crf, o.preset, o.audio};
         if (!OpenVideoFile(settings, &file, &error)) {
             return Fail(error);
         }

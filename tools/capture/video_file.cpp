@@ -77,7 +77,7 @@ bool OpenVideoEncoder(const VideoFileSettings& s, VideoFile* file, std::string* 
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     av_opt_set_int(c->priv_data, "crf", s.crf, 0);
-    av_opt_set(c->priv_data, "preset", "medium", 0);
+    av_opt_set(c->priv_data, "preset", s.preset.c_str(), 0);
     int result = avcodec_open2(c, codec, nullptr);
     if (result < 0) {
         *error = std::string("cannot open the H.264 encoder: ") + AvError(result);

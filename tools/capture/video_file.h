@@ -22,6 +22,7 @@ struct VideoFileSettings {
     int32_t height;
     int32_t fps;
     int32_t crf;
+    std::string preset;
     AudioCodec audio;
 };
 
