@@ -37,6 +37,48 @@ UnpackStatus DecodedStatus(SRes result, ELzmaStatus status, uint64_t written, ui
     return status == LZMA_STATUS_NEEDS_MORE_INPUT ? UnpackStatus::Truncated : UnpackStatus::Corrupt;
 }
 
+struct DecodeOutcome {
+    SRes result;
+    ELzmaStatus status;
+};
+
+// Bytes of a caller's buffer kept aside per decoding step.
+constexpr SizeT KeptStep = 16384;
+
+// Decodes into the decoder's dictionary up to `wanted` bytes. On corrupt data
+// the decoder returns with bytes written past the position it reports; in a
+// caller's buffer those bytes are put back from a copy taken before each
+// step, so that nothing past what is reported written changes. A new block
+// held nothing, and is decoded in one step.
+DecodeOutcome DecodeInPlace(CLzmaDec* decoder, const Byte* in, SizeT inLength, SizeT wanted,
+                            ELzmaFinishMode finish, bool keep) {
+    Byte kept[KeptStep];
+    DecodeOutcome outcome{SZ_OK, LZMA_STATUS_NOT_SPECIFIED};
+    for (;;) {
+        const SizeT from = decoder->dicPos;
+        const SizeT limit = keep ? std::min(wanted, from + KeptStep) : wanted;
+        if (keep) {
+            std::memcpy(kept, decoder->dic + from, limit - from);
+        }
+        SizeT consumed = inLength;
+        // A step that ends before the output does must not demand the stream's end there.
+        outcome.result = LzmaDec_DecodeToDic(decoder, limit, in, &consumed,
+                                             limit == wanted ? finish : LZMA_FINISH_ANY, &outcome.status);
+        in += consumed;
+        inLength -= consumed;
+        if (outcome.result != SZ_OK) {
+            if (keep) {
+                std::memcpy(decoder->dic + decoder->dicPos, kept + (decoder->dicPos - from),
+                            limit - decoder->dicPos);
+            }
+            return outcome;
+        }
+        if (decoder->dicPos == from || decoder->dicPos == wanted) {
+            return outcome;
+        }
+    }
+}
+
 } // namespace
 
 uint32_t PackedStreamDictionarySize(const uint8_t* stream) {
@@ -57,7 +99,8 @@ uint64_t PackedStreamUnpackedSize(const uint8_t* stream) {
 
 UnpackReport UnpackStreamReporting(const uint8_t* stream, uint32_t packedSize, void** destination,
                                    uint64_t outputSize) {
-    if (*destination == nullptr) {
+    const bool given = *destination != nullptr;
+    if (!given) {
         *destination = ContentAllocate(outputSize);
     }
     if (packedSize < PackedStreamHeaderSize) {
@@ -71,9 +114,9 @@ UnpackReport UnpackStreamReporting(const uint8_t* stream, uint32_t packedSize, v
     const bool cut = statedSize > outputSize;
     const uint64_t wanted = cut ? outputSize : statedSize;
 
-    // The window never needs to hold more than the output, so a header stating a
-    // huge dictionary does not get to reserve it; the content's own 32 KiB
-    // window is never reduced.
+    // Distances are checked against this window; a header stating a huge
+    // dictionary gets no more than the output could use, and the content's own
+    // 32 KiB window is never reduced.
     uint8_t properties[LZMA_PROPS_SIZE];
     std::memcpy(properties, stream, LZMA_PROPS_SIZE);
     const uint64_t window = std::min<uint64_t>(PackedStreamDictionarySize(stream),
@@ -82,20 +125,22 @@ UnpackReport UnpackStreamReporting(const uint8_t* stream, uint32_t packedSize, v
         properties[1 + i] = static_cast<uint8_t>(window >> (8 * i));
     }
 
+    // The destination holds the whole output, so it serves as the decoder's
+    // dictionary: no window of its own and no copy out of one.
     CLzmaDec decoder;
     LzmaDec_Construct(&decoder);
-    LzmaDec_Allocate(&decoder, properties, LZMA_PROPS_SIZE, &DecoderAllocator);
+    LzmaDec_AllocateProbs(&decoder, properties, LZMA_PROPS_SIZE, &DecoderAllocator);
+    decoder.dic = static_cast<Byte*>(*destination);
+    decoder.dicBufSize = wanted;
     LzmaDec_Init(&decoder);
-    SizeT outLength = wanted;
-    SizeT inLength = packedSize - PackedStreamHeaderSize;
-    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-    // A stream cut to the room it has ends at no end of its own.
-    const SRes result = LzmaDec_DecodeToBuf(&decoder, static_cast<Byte*>(*destination), &outLength,
-                                            stream + PackedStreamHeaderSize, &inLength,
-                                            cut ? LZMA_FINISH_ANY : LZMA_FINISH_END, &status);
-    LzmaDec_Free(&decoder, &DecoderAllocator);
+    const DecodeOutcome outcome =
+        DecodeInPlace(&decoder, stream + PackedStreamHeaderSize, packedSize - PackedStreamHeaderSize, wanted,
+                      cut ? LZMA_FINISH_ANY : LZMA_FINISH_END, given);
+    // The dictionary is the caller's: release the model only.
+    LzmaDec_FreeProbs(&decoder, &DecoderAllocator);
 
-    return {DecodedStatus(result, status, outLength, wanted, cut), statedSize, outLength};
+    return {DecodedStatus(outcome.result, outcome.status, decoder.dicPos, wanted, cut), statedSize,
+            decoder.dicPos};
 }
 
 void UnpackStream(const uint8_t* stream, uint32_t packedSize, void** destination, uint64_t outputSize) {

@@ -188,11 +188,10 @@ TEST_F(UnpackStreamTest, GivenBufferAllocatesNothingThatOutlivesTheCall) {
     EXPECT_EQ(destination, out.data());
     EXPECT_EQ(out, data);
     EXPECT_TRUE(Heap.live.empty()) << "decoder memory not released";
-    // Only the decoder's probability tables and its 32 KiB window were taken.
-    ASSERT_EQ(Heap.allocations.size(), 2u);
-    EXPECT_NE(std::find(Heap.allocations.begin(), Heap.allocations.end(), ContentDictionarySize),
-              Heap.allocations.end());
-    EXPECT_EQ(std::count(Heap.allocations.begin(), Heap.allocations.end(), data.size()), 0);
+    // Only the decoder's probability tables were taken: the destination is its
+    // window, so no window of its own and no staging copy of the output.
+    ASSERT_EQ(Heap.allocations.size(), 1u);
+    EXPECT_LT(Heap.allocations.front(), ContentDictionarySize);
 }
 
 TEST_F(UnpackStreamTest, NullDestinationGetsExactlyTheCallersOutputSize) {
@@ -339,12 +338,16 @@ TEST_F(UnpackStreamTest, CorruptDataNeverWritesPastTheDestination) {
         const size_t at = PackedStreamHeaderSize + random() % (damaged.size() - PackedStreamHeaderSize);
         damaged[at] ^= static_cast<uint8_t>(1 + random() % 255);
         std::vector<std::vector<uint8_t>> keep;
-        std::vector<uint8_t>* given = Guarded(keep, data.size(), 0);
+        std::vector<uint8_t>* given = Guarded(keep, data.size(), 0xAB);
         void* destination = given->data();
         Heap = HeapRecord{};
         const UnpackReport report = UnpackStreamReporting(
             damaged.data(), static_cast<uint32_t>(damaged.size()), &destination, data.size());
-        EXPECT_LE(report.written, data.size());
+        ASSERT_LE(report.written, data.size());
+        // The decoder works in the destination itself: nothing beyond what it
+        // reports written may change.
+        EXPECT_TRUE(std::all_of(given->begin() + static_cast<ptrdiff_t>(report.written), given->end(),
+                                [](uint8_t b) { return b == 0xAB; }));
         EXPECT_TRUE(Heap.live.empty());
         corrupt += report.status == UnpackStatus::Corrupt ? 1 : 0;
     }
