@@ -8,6 +8,7 @@
 // Exit codes: 0 success, 1 a stream that did not decode completely to its
 // stated size, 2 usage or file errors.
 
+#include "resources/content_allocator.h"
 #include "resources/packed_stream.h"
 #include "tools/contentpack/lzma_pack.h"
 
@@ -38,13 +39,23 @@ int Usage() {
     return ExitUsage;
 }
 
+// A regular file is read in one call into a block of its size: byte by byte
+// into a growing vector took a measurable share of unpacking the soundtrack.
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    const uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || error) {
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!regular) {
+        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    bytes->resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
+    return static_cast<uintmax_t>(in.gcount()) == size;
 }
 
 // Writes through a temporary file, so that a failed run never leaves a
@@ -169,16 +180,16 @@ int Unpack(int argc, char** argv) {
     }
     // A refused header without --capacity decodes nothing into an empty destination.
 
-    // The tool owns the destination, zeroed, so that OUT never holds stale memory.
-    void* destination = std::calloc(capacity == 0 ? 1 : capacity, 1);
-    if (destination == nullptr) {
-        std::fprintf(stderr, "contentpack: cannot allocate a capacity of %" PRIu64 " bytes\n", capacity);
-        return ExitUsage;
-    }
+    // A new block from UnpackStream, as the loader has it, so that no copy of a
+    // caller's bytes is kept while decoding. What the stream did not fill is
+    // zeroed: OUT never holds stale memory. The tool's heap reports a capacity
+    // it cannot allocate.
+    void* destination = nullptr;
     const UnpackReport report =
         UnpackStreamReporting(stream.data(), static_cast<uint32_t>(stream.size()), &destination, capacity);
+    std::memset(static_cast<uint8_t*>(destination) + report.written, 0, capacity - report.written);
     const bool written = WriteFile(outPath, static_cast<const uint8_t*>(destination), capacity);
-    std::free(destination);
+    ContentRelease(destination);
     if (!written) {
         std::fprintf(stderr, "contentpack: cannot write %s\n", outPath.c_str());
         return ExitUsage;
