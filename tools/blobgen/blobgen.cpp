@@ -1,6 +1,7 @@
 // blobgen: joins NUL-terminated strings into one blob that starts with a NUL
 // byte, and emits the blob as C++ data together with a named constant for the
-// byte offset of every string, so no offset is ever maintained by hand.
+// byte offset of every string, so no offset is ever maintained by hand. An
+// empty string ends the blob.
 //
 //   blobgen files BLOB HEADER SOURCE FILE...   one string per file (shader sources);
 //                                              constant: file name in CamelCase + "Source"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         bytes += entry.text;
         bytes += '\0';
     }
+    // An empty string ends the blob, so that a tool can walk its entries.
+    bytes += '\0';
     h << "constexpr int32_t " << blob << "Size = " << bytes.size() << ";\n";
 
     std::ostringstream s;

@@ -1,0 +1,362 @@
+// The demo built and played on a headless context: every program compiles
+// cleanly, every binding resolves, every stream decodes to its entry's size,
+// the meshes and point lists hold what their shaders expect, and a frame of
+// every section shows a picture that moves. The frames are saved, with a
+// contact sheet of all sections, for a person to look at.
+#include "animation/camera.h"
+#include "app/display.h"
+#include "audio/playback_clock.h"
+#include "content/demo/buffer_data.h"
+#include "content/demo/tables.h"
+#include "core/content_tables.h"
+#include "resources/content_allocator.h"
+#include "resources/packed_stream.h"
+#include "tests/support/egl_context.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/load_demo_show.h"
+#include "timeline/render_frame.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ViewWidth = 320;
+constexpr int ViewHeight = 180;
+
+// Loads the demo once per process.
+class DemoShow : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (built) {
+            return;
+        }
+        ResetFakePlatform();
+        SetDefaultGlState();
+        LoadDemoShow(ViewWidth, ViewHeight);
+        built = true;
+    }
+
+    // Renders one playback frame at `ticks` with the given frame counter.
+    static void RenderAt(double ticks, uint32_t frameCounter) {
+        PlaybackClock.seconds = ticks / 75.2;
+        PlaybackClock.ticks = ticks;
+        PlaybackClock.deltaSeconds = 1.0 / 30.0;
+        PlaybackClock.frameCounter = frameCounter;
+        RenderFrame();
+    }
+
+    static bool built;
+};
+
+bool DemoShow::built = false;
+
+std::string ShaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    return log.c_str();
+}
+
+std::string ProgramLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    return log.c_str();
+}
+
+TEST_F(DemoShow, EveryProgramCompilesAndLinksWithAnEmptyLog) {
+    ASSERT_EQ(Content.renderTargets, demo::RenderTargetTable);
+    for (int32_t i = 0; i < Content.effectCount; ++i) {
+        const EffectDesc& e = *Content.effectTable[i];
+        SCOPED_TRACE("effect " + std::to_string(i));
+        int present = 0;
+        for (uint32_t shader : {e.vertexShader, e.fragmentShader, e.computeShader}) {
+            if (shader == 0) {
+                continue;
+            }
+            ++present;
+            GLint compiled = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            EXPECT_EQ(compiled, GL_TRUE);
+            EXPECT_EQ(ShaderLog(shader), "");
+        }
+        EXPECT_GT(present, 0);
+        GLint linked = 0;
+        glGetProgramiv(e.program, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+        EXPECT_EQ(ProgramLog(e.program), "");
+    }
+}
+
+TEST_F(DemoShow, EveryBindingResolves) {
+    for (int32_t i = 0; i < Content.effectCount; ++i) {
+        const EffectDesc& e = *Content.effectTable[i];
+        SCOPED_TRACE("effect " + std::to_string(i));
+        for (int32_t k = 0; k < e.uniformBindingCount; ++k) {
+            EXPECT_GE(e.uniformBindings[k].uniformLocation, 0) << e.uniformBindings[k].uniformName;
+        }
+        for (int32_t k = 0; k < e.samplerBindingCount; ++k) {
+            const SamplerBinding& b = e.samplerBindings[k];
+            EXPECT_GE(b.samplerLocation, 0) << Content.samplerNameBlob + b.nameOffset;
+            EXPECT_LT(b.textureIndex, Content.renderTargets[b.renderTarget].textureCount);
+        }
+        for (int32_t k = 0; k < e.storageBlockBindingCount; ++k) {
+            const StorageBlockBinding& b = e.storageBlockBindings[k];
+            EXPECT_GE(b.storageBuffer, 0) << Content.storageBlockNameBlob + b.nameOffset;
+            EXPECT_EQ(b.bindingPoint, k);
+        }
+    }
+}
+
+// The per-frame reset reaches a clip's tracks only through the list.
+TEST_F(DemoShow, TheClipDataListHoldsEveryClipsData) {
+    const ClipData* const* begin = Content.clipDataList;
+    const ClipData* const* end = begin + Content.clipDataCount;
+    for (int32_t p = 0; p < Content.passCount; ++p) {
+        for (int32_t c = 0; c < Content.passes[p].clipCount; ++c) {
+            const ClipData* data = Content.passes[p].clips[c].clipData;
+            EXPECT_NE(std::find(begin, end, data), end) << "pass " << p << " clip " << c;
+        }
+    }
+}
+
+TEST_F(DemoShow, EveryStreamDecodesToTheSizeItsEntryStates) {
+    const auto check = [](const uint8_t* stream, const uint32_t* packedSize, int32_t size) {
+        ASSERT_NE(packedSize, nullptr);
+        void* decoded = nullptr;
+        const UnpackReport report =
+            UnpackStreamReporting(stream, *packedSize, &decoded, static_cast<uint64_t>(size));
+        EXPECT_EQ(report.status, UnpackStatus::Complete);
+        EXPECT_EQ(report.statedSize, static_cast<uint64_t>(size));
+        EXPECT_EQ(report.written, static_cast<uint64_t>(size));
+        ContentRelease(decoded);
+    };
+    int streams = 0;
+    for (const StorageBufferDesc& b : demo::StorageBufferTable) {
+        if (b.dataStream != nullptr) {
+            SCOPED_TRACE("storage buffer " + std::to_string(b.id));
+            check(b.dataStream, b.packedSizeRef, b.initialSize);
+            ++streams;
+        }
+    }
+    for (const RenderTargetDesc& t : demo::RenderTargetTable) {
+        if (t.imageStream != nullptr) {
+            SCOPED_TRACE("render target " + std::to_string(t.id));
+            check(t.imageStream, t.packedSizeRef, t.imageSize);
+            ++streams;
+        }
+    }
+    EXPECT_EQ(streams, 137);
+}
+
+template <typename T> std::vector<T> ReadBuffer(int32_t id) {
+    for (const StorageBufferDesc& b : demo::StorageBufferTable) {
+        if (b.id == id) {
+            std::vector<T> values(static_cast<size_t>(b.size) / sizeof(T));
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, b.buffer);
+            glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, b.size, values.data());
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+            return values;
+        }
+    }
+    ADD_FAILURE() << "no storage buffer " << id;
+    return {};
+}
+
+double DecodeComponent(uint32_t c) {
+    return (static_cast<double>(c) - 32767.0) / 32767.0;
+}
+
+// Each mesh pair as its vertex shaders read it: a frame table of N frames
+// with equal counts of whole triangles, indices within the records, and unit
+// tangent quaternions with w > 0 (no mirrored frames in our meshes); the two
+// frames of a light-mapped mesh list the same positions.
+TEST_F(DemoShow, MeshBuffersHoldWhatTheirShadersRead) {
+    for (const demo::DataBuffer& buffer : demo::DataBuffers) {
+        if (buffer.art != demo::BufferArt::Vertices) {
+            continue;
+        }
+        SCOPED_TRACE("mesh " + std::to_string(buffer.id));
+        const std::vector<uint32_t> records = ReadBuffer<uint32_t>(buffer.id);
+        const std::vector<int32_t> table = ReadBuffer<int32_t>(buffer.id + 1);
+        const int32_t recordCount = static_cast<int32_t>(records.size() / 8);
+        ASSERT_FALSE(table.empty());
+        const int32_t frames = table[0];
+        EXPECT_EQ(frames, buffer.frames);
+        const int32_t count = table[2];
+        EXPECT_GT(count, 0);
+        EXPECT_EQ(count % 3, 0);
+        for (int32_t f = 0; f < frames; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            const int32_t start = table[static_cast<size_t>(1 + 2 * f)];
+            EXPECT_EQ(start, 1 + 2 * frames + f * count);
+            ASSERT_EQ(table[static_cast<size_t>(2 + 2 * f)], count);
+            ASSERT_LE(static_cast<size_t>(start + count), table.size());
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t index = table[static_cast<size_t>(start + i)];
+                ASSERT_GE(index, 0);
+                ASSERT_LT(index, recordCount);
+                const uint32_t* r = &records[static_cast<size_t>(index) * 8];
+                const double q[4] = {DecodeComponent(r[5] & 0xFFFF), DecodeComponent(r[5] >> 16),
+                                     DecodeComponent(r[6] & 0xFFFF), DecodeComponent(r[6] >> 16)};
+                EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]), 1.0, 2e-4);
+                EXPECT_GT(q[3], 0.0);
+                EXPECT_EQ(r[7], 0x81808080u);
+                if (frames == 2 && f == 1) {
+                    const int32_t first = table[static_cast<size_t>(1 + 2 * frames + i)];
+                    const uint32_t* r0 = &records[static_cast<size_t>(first) * 8];
+                    ASSERT_EQ(std::memcmp(r, r0, 12), 0) << "position of vertex " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DemoShow, PointListsHoldTheirCountsWhereTheShadersLook) {
+    const std::vector<int32_t> path = ReadBuffer<int32_t>(1604);
+    ASSERT_GE(path.size(), 12u);
+    EXPECT_EQ(path[2 * 4 + 3], demo::PathPointCount);
+    EXPECT_EQ(path.size(), static_cast<size_t>(demo::PathPointCount) * 4);
+    const std::vector<int32_t> lamps = ReadBuffer<int32_t>(901);
+    EXPECT_EQ(lamps[3], demo::StaticLightCount);
+    EXPECT_EQ(lamps.size(), static_cast<size_t>(8 + 4 * demo::StaticLightCount));
+    const std::vector<int32_t> lanterns = ReadBuffer<int32_t>(3511);
+    EXPECT_EQ(lanterns[3] / 3, demo::LanternCount);
+    EXPECT_EQ(lanterns.size(), static_cast<size_t>(8 + 12 * demo::LanternCount));
+}
+
+// The valley's noise fields, drawn once before playback into target 50: each
+// channel spans its range and tiles, so that the landscape repeats without
+// seams. The height channel is saved as a picture.
+TEST_F(DemoShow, PrecomputationFillsTheValleysNoiseFields) {
+    const RenderTargetDesc& field = demo::RenderTargetTable[demo::Fbo50];
+    std::vector<float> texels(static_cast<size_t>(field.width) * field.height * 4);
+    glBindTexture(GL_TEXTURE_2D, field.textures[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int channel = 0; channel < 4; ++channel) {
+        SCOPED_TRACE("channel " + std::to_string(channel));
+        const auto at = [&](int x, int y) {
+            return texels[(static_cast<size_t>(y) * field.width + x) * 4 + channel];
+        };
+        float low = 1.0f;
+        float high = 0.0f;
+        double seam = 0.0;
+        double inside = 0.0;
+        for (int y = 0; y < field.height; ++y) {
+            for (int x = 0; x < field.width; ++x) {
+                low = std::min(low, at(x, y));
+                high = std::max(high, at(x, y));
+            }
+            seam += std::fabs(at(field.width - 1, y) - at(0, y));
+            inside += std::fabs(at(field.width / 2, y) - at(field.width / 2 + 1, y));
+        }
+        EXPECT_GE(low, 0.0f);
+        EXPECT_LE(high, 1.0f);
+        EXPECT_GT(high - low, 0.3f);
+        EXPECT_LT(seam, 3.0 * inside);
+    }
+    // Every 8th texel of the height, as grey.
+    const int w = field.width / 8;
+    const int h = field.height / 8;
+    std::vector<unsigned char> grey(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float v = texels[(static_cast<size_t>(8 * y) * field.width + 8 * x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                grey[(static_cast<size_t>(y) * w + x) * 4 + c] =
+                    static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+            }
+            grey[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
+        }
+    }
+    SaveRgbaPng("demo_valley_height.png", w, h, grey.data());
+}
+
+// --- Frames of every section ----------------------------------------------
+
+struct Frame {
+    std::vector<unsigned char> rgba;
+    double meanLuma = 0.0;
+};
+
+Frame ReadScreen() {
+    Frame f;
+    f.rgba.resize(static_cast<size_t>(ViewWidth * ViewHeight * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    double sum = 0.0;
+    for (size_t i = 0; i < f.rgba.size(); i += 4) {
+        sum += 0.2126 * f.rgba[i] + 0.7152 * f.rgba[i + 1] + 0.0722 * f.rgba[i + 2];
+    }
+    f.meanLuma = sum / (ViewWidth * ViewHeight) / 255.0;
+    return f;
+}
+
+double MeanDifference(const Frame& a, const Frame& b) {
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+    }
+    return sum / static_cast<double>(a.rgba.size()) / 255.0;
+}
+
+// Copies a frame into cell `cell` of a sheet `columns` frames wide, at half size.
+void PlaceOnSheet(std::vector<unsigned char>& sheet, int columns, int rows, int cell, const Frame& frame) {
+    const int w = ViewWidth / 2;
+    const int h = ViewHeight / 2;
+    const int x0 = (cell % columns) * w;
+    const int y0 = (rows - 1 - cell / columns) * h; // rows bottom-up
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                sheet[static_cast<size_t>(((y0 + y) * columns * w + x0 + x) * 4 + c)] =
+                    frame.rgba[static_cast<size_t>(((2 * y) * ViewWidth + 2 * x) * 4 + c)];
+            }
+        }
+    }
+}
+
+TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
+    // One moment per section of the show.
+    const double ticks[] = {700, 2400, 4200, 5500, 5800, 6800, 8400, 11000, 14000, 15500};
+    constexpr int Columns = 5;
+    constexpr int Rows = 2;
+    std::vector<unsigned char> sheet(
+        static_cast<size_t>(ViewWidth / 2 * Columns * ViewHeight / 2 * Rows * 4));
+    uint32_t frameNumber = 0;
+    int cell = 0;
+    for (double t : ticks) {
+        SCOPED_TRACE("ticks " + std::to_string(t));
+        RenderAt(t, frameNumber++);
+        RenderAt(t, frameNumber++); // the screen blends with the previous frame
+        const Frame now = ReadScreen();
+        SaveRgbaPng(("demo_" + std::to_string(static_cast<int>(t)) + ".png").c_str(), ViewWidth, ViewHeight,
+                    now.rgba.data());
+        PlaceOnSheet(sheet, Columns, Rows, cell++, now);
+        EXPECT_GT(now.meanLuma, 0.03);
+        // Half a beat later the picture has changed.
+        RenderAt(t + 12.0, frameNumber++);
+        EXPECT_GT(MeanDifference(now, ReadScreen()), 0.002);
+    }
+    SaveRgbaPng("demo_contact_sheet.png", ViewWidth / 2 * Columns, ViewHeight / 2 * Rows, sheet.data());
+}
+
+TEST_F(DemoShow, AfterTheLastClipTheScreenIsBlack) {
+    RenderAt(16200.0, 0);
+    const Frame after = ReadScreen();
+    for (size_t i = 0; i < after.rgba.size(); i += 4) {
+        ASSERT_EQ(after.rgba[i] + after.rgba[i + 1] + after.rgba[i + 2], 0) << "pixel " << i / 4;
+    }
+}
+
+} // namespace
