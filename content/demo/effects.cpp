@@ -41,6 +41,46 @@ SamplerBinding ScreenBlendSamplers[] = {
     Texture(Fbo5, SamplerNameBlob_fbo5, SamplerNameBlob_fbo5a),
 };
 
+UniformBinding FadeLayerUniforms[] = {Animated(0), Animated(1)};
+SamplerBinding CircleOfConfusionSamplers[] = {
+    Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a),
+    Texture(Fbo26, SamplerNameBlob_fbo26, SamplerNameBlob_fbo26a),
+};
+SamplerBinding BokehFirstSamplers[] = {Texture(Fbo200, SamplerNameBlob_fbo200, SamplerNameBlob_fbo200a)};
+SamplerBinding BokehSecondSamplers[] = {
+    Texture(Fbo201, SamplerNameBlob_fbo201, SamplerNameBlob_fbo201a),
+    LetteredTexture(Fbo201, 1, SamplerNameBlob_fbo201b),
+};
+SamplerBinding DepthOfFieldSamplers[] = {
+    Texture(Fbo200, SamplerNameBlob_fbo200, SamplerNameBlob_fbo200a),
+    Texture(Fbo202, SamplerNameBlob_fbo202, SamplerNameBlob_fbo202a),
+};
+SamplerBinding GlowDownSamplers[] = {
+    Texture(Fbo203, SamplerNameBlob_fbo203, SamplerNameBlob_fbo203a),
+    Texture(Fbo6, SamplerNameBlob_fbo6, SamplerNameBlob_fbo6a),
+};
+SamplerBinding GlowUpSamplers[] = {
+    Texture(Fbo6, SamplerNameBlob_fbo6, SamplerNameBlob_fbo6a),
+    Texture(Fbo7, SamplerNameBlob_fbo7, SamplerNameBlob_fbo7a),
+};
+SamplerBinding GlareFirstSamplers[] = {Texture(Fbo6, SamplerNameBlob_fbo6, SamplerNameBlob_fbo6a)};
+SamplerBinding GlareSecondSamplers[] = {
+    Texture(Fbo10, SamplerNameBlob_fbo10, SamplerNameBlob_fbo10a),
+    LetteredTexture(Fbo10, 1, SamplerNameBlob_fbo10b),
+};
+SamplerBinding ToneMapSamplers[] = {
+    Texture(Fbo203, SamplerNameBlob_fbo203, SamplerNameBlob_fbo203a),
+    Texture(Fbo7, SamplerNameBlob_fbo7, SamplerNameBlob_fbo7a),
+    Texture(Fbo11, SamplerNameBlob_fbo11, SamplerNameBlob_fbo11a),
+    Texture(Fbo500, SamplerNameBlob_fbo500, SamplerNameBlob_fbo500a),
+    Texture(Fbo501, SamplerNameBlob_fbo501, SamplerNameBlob_fbo501a),
+    LetteredTexture(Fbo501, 1, SamplerNameBlob_fbo501b),
+    Texture(Fbo43, SamplerNameBlob_fbo43, SamplerNameBlob_fbo43a),
+};
+StorageBlockBinding ToneMapBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+SamplerBinding AntiAliasSamplers[] = {Texture(Fbo3, SamplerNameBlob_fbo3, SamplerNameBlob_fbo3a)};
+SamplerBinding GrainSamplers[] = {Texture(Fbo4, SamplerNameBlob_fbo4, SamplerNameBlob_fbo4a)};
+
 } // namespace
 
 constinit EffectDesc Effects[EffectCount] = {
@@ -64,6 +104,27 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(OutputPreviousFrameCopyFragSource, WriteColour), {}, PreviousFrameCopySamplers, {}),
     // Pass 79: this frame and the last, half and half, on the screen.
     Bind(FullScreen(OutputScreenBlendFragSource, WriteColour), {}, ScreenBlendSamplers, {}),
+    // Passes 3 and 4, before playback: the lens colour ramp, the starburst and
+    // the dust on the glass.
+    FullScreen(LensRampFragSource, Precompute | WriteColour),
+    FullScreen(LensTexturesFragSource, Precompute | WriteColour),
+    // Pass 58: fades and flashes, laid over the picture before its tone curve.
+    Bind(FullScreen(OutputFadeLayerFragSource, WriteColour), FadeLayerUniforms, {}, {}),
+    // Passes 67-70: depth of field from the fogged scene.
+    Bind(FullScreen(DofCocFragSource, WriteColour), {}, CircleOfConfusionSamplers, {}),
+    Bind(FullScreen(DofBlurFirstFragSource, WriteColour), {}, BokehFirstSamplers, {}),
+    Bind(FullScreen(DofBlurSecondFragSource, WriteColour), {}, BokehSecondSamplers, {}),
+    Bind(FullScreen(DofCompositeFragSource, WriteColour), {}, DepthOfFieldSamplers, {}),
+    // Passes 71-74: the glow pyramid down and up, the hexagonal glare.
+    Bind(FullScreen(GlowDownFragSource, WriteColour), {}, GlowDownSamplers, {}),
+    Bind(FullScreen(GlowUpFragSource, WriteColour), {}, GlowUpSamplers, {}),
+    Bind(FullScreen(GlowGlareFirstFragSource, WriteColour), {}, GlareFirstSamplers, {}),
+    Bind(FullScreen(GlowGlareSecondFragSource, WriteColour), {}, GlareSecondSamplers, {}),
+    // Pass 75: lens, glow, exposure, vignette, fades and the tone curve.
+    Bind(FullScreen(LensCompositeFragSource, WriteColour), {}, ToneMapSamplers, ToneMapBlocks),
+    // Pass 76: anti-aliasing; pass 78: grain and dither into the final picture.
+    Bind(FullScreen(OutputAntialiasFragSource, WriteColour), {}, AntiAliasSamplers, {}),
+    Bind(FullScreen(OutputGrainFragSource, WriteColour), {}, GrainSamplers, {}),
 };
 
 namespace {

@@ -174,8 +174,8 @@ RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
     Relative(61, 2, 0, Nearest, {FloatRed}),
     // surface detail
     Relative(62, 1, 0, Linear, {HalfRgba}),
-    // linear view distance
-    Relative(70, 1, 0, Nearest, {FloatRed}),
+    // linear view distance; filtered: the focus is read between the centre texels
+    Relative(70, 1, 0, Linear, {FloatRed}),
     // linear view distance at half size
     Relative(71, 2, 0, Nearest, {FloatRed}),
     // a layered volume

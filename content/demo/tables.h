@@ -314,6 +314,20 @@ enum EffectIndex : int32_t {
     ValleyPictureEffect,
     PreviousFrameCopyEffect,
     ScreenBlendEffect,
+    LensRampEffect,
+    LensTexturesEffect,
+    FadeLayerEffect,
+    CircleOfConfusionEffect,
+    BokehFirstEffect,
+    BokehSecondEffect,
+    DepthOfFieldEffect,
+    GlowDownEffect,
+    GlowUpEffect,
+    GlareFirstEffect,
+    GlareSecondEffect,
+    ToneMapEffect,
+    AntiAliasEffect,
+    GrainEffect,
     EffectCount
 };
 
