@@ -80,6 +80,24 @@ SamplerBinding ToneMapSamplers[] = {
 StorageBlockBinding ToneMapBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding AntiAliasSamplers[] = {Texture(Fbo3, SamplerNameBlob_fbo3, SamplerNameBlob_fbo3a)};
 SamplerBinding GrainSamplers[] = {Texture(Fbo4, SamplerNameBlob_fbo4, SamplerNameBlob_fbo4a)};
+UniformBinding FadeOverlayUniforms[] = {Animated(0), Animated(1)};
+UniformBinding ImageOverlayUniforms[] = {Animated(0)};
+SamplerBinding ImageOverlaySamplers[] = {Texture(Fbo5001, SamplerNameBlob_fbo5001, SamplerNameBlob_fbo5001a)};
+UniformBinding ScrollOverlayUniforms[] = {Animated(0)};
+SamplerBinding ScrollOverlaySamplers[] = {
+    Texture(Fbo5200, SamplerNameBlob_fbo5200, SamplerNameBlob_fbo5200a),
+    Texture(Fbo5201, SamplerNameBlob_fbo5201, SamplerNameBlob_fbo5201a),
+};
+UniformBinding BarOverlayUniforms[] = {Animated(0)};
+
+// Over the picture on the screen, blended by the overlay's alpha.
+constexpr uint32_t Overlay = EffectFlags::Blend | WriteColour;
+
+// `count` instances of the full-screen triangle.
+constexpr EffectDesc Instanced(EffectDesc e, int32_t count) {
+    e.instanceCount = count;
+    return e;
+}
 
 } // namespace
 
@@ -125,6 +143,15 @@ constinit EffectDesc Effects[EffectCount] = {
     // Pass 76: anti-aliasing; pass 78: grain and dither into the final picture.
     Bind(FullScreen(OutputAntialiasFragSource, WriteColour), {}, AntiAliasSamplers, {}),
     Bind(FullScreen(OutputGrainFragSource, WriteColour), {}, GrainSamplers, {}),
+    // Passes 80-83: overlays on the screen: fades, full-screen images (32
+    // instances, so that partly transparent texels build up), scrolling
+    // layers, a progress bar.
+    Bind(FullScreen(OutputFadeOverlayFragSource, Overlay), FadeOverlayUniforms, {}, {}),
+    Bind(Instanced(FullScreen(OutputImageOverlayFragSource, Overlay), 32), ImageOverlayUniforms,
+         ImageOverlaySamplers, {}),
+    Bind(FullScreen(OutputScrollOverlayFragSource, Overlay), ScrollOverlayUniforms, ScrollOverlaySamplers,
+         {}),
+    Bind(FullScreen(OutputBarOverlayFragSource, Overlay), BarOverlayUniforms, {}, {}),
 };
 
 namespace {

@@ -328,6 +328,10 @@ enum EffectIndex : int32_t {
     ToneMapEffect,
     AntiAliasEffect,
     GrainEffect,
+    FadeOverlayEffect,
+    ImageOverlayEffect,
+    ScrollOverlayEffect,
+    BarOverlayEffect,
     EffectCount
 };
 

@@ -112,6 +112,9 @@ enum FixturePass {
     LensRampStep,
     LensTexturesStep,
     FadeLayerStep,
+    FadeOverlayStep, // screen passes from here on, each clearing the screen first
+    ImageOverlayStep,
+    BarOverlayStep,
     StepCount
 };
 
@@ -130,20 +133,25 @@ ClipData StepData[StepCount] = {
     Runs(LensRampEffect),
     Runs(LensTexturesEffect),
     Runs(FadeLayerEffect, FadeTracks, 2),
+    Runs(FadeOverlayEffect, FadeTracks, 2),
+    Runs(ImageOverlayEffect, FadeTracks, 1),
+    Runs(BarOverlayEffect, FadeTracks, 1),
 };
 ClipDesc StepClips[StepCount];
 PassDesc StepPasses[StepCount];
 const ClipDesc* StepRunOnce[StepCount];
-constexpr RenderTargetIndex StepTargets[StepCount] = {Fbo200, Fbo201, Fbo202, Fbo203, Fbo6,   Fbo7,   Fbo10,
-                                                      Fbo11,  Fbo3,   Fbo4,   Fbo2,   Fbo500, Fbo501, Fbo43};
+constexpr RenderTargetIndex StepTargets[FadeOverlayStep] = {
+    Fbo200, Fbo201, Fbo202, Fbo203, Fbo6, Fbo7, Fbo10, Fbo11, Fbo3, Fbo4, Fbo2, Fbo500, Fbo501, Fbo43};
 constexpr EffectIndex UsedEffects[] = {
     CircleOfConfusionEffect, BokehFirstEffect, BokehSecondEffect, DepthOfFieldEffect,
     GlowDownEffect,          GlowUpEffect,     GlareFirstEffect,  GlareSecondEffect,
     ToneMapEffect,           AntiAliasEffect,  GrainEffect,       LensRampEffect,
-    LensTexturesEffect,      FadeLayerEffect,
+    LensTexturesEffect,      FadeLayerEffect,  FadeOverlayEffect, ImageOverlayEffect,
+    BarOverlayEffect,
 };
-constexpr RenderTargetIndex UsedTargets[] = {Fbo2,  Fbo3,  Fbo4,   Fbo6,   Fbo7,   Fbo10,  Fbo11,  Fbo26,
-                                             Fbo43, Fbo70, Fbo200, Fbo201, Fbo202, Fbo203, Fbo500, Fbo501};
+constexpr RenderTargetIndex UsedTargets[] = {Fbo2,   Fbo3,   Fbo4,   Fbo6,   Fbo7,   Fbo10,
+                                             Fbo11,  Fbo26,  Fbo43,  Fbo70,  Fbo200, Fbo201,
+                                             Fbo202, Fbo203, Fbo500, Fbo501, Fbo5001};
 
 bool NoFrames(float, uint32_t, int32_t) {
     return false;
@@ -163,7 +171,8 @@ class ImageChain : public GlTest {
         Content = DemoContent();
         for (int i = 0; i < StepCount; ++i) {
             StepClips[i] = ClipDesc{0, 1 << 20, {}, &StepData[i]};
-            StepPasses[i] = PassDesc{StepTargets[i] + 1, 0, &StepClips[i], 1, {}};
+            StepPasses[i] = i < FadeOverlayStep ? PassDesc{StepTargets[i] + 1, 0, &StepClips[i], 1, {}}
+                                                : PassDesc{ScreenTarget, 1, &StepClips[i], 1, {}};
         }
         Content.passes = StepPasses;
         Content.passCount = StepCount;
@@ -1082,6 +1091,118 @@ TEST_F(ImageChain, TheFadeLayerFoldsFadeAndFlashIntoOneLayer) {
         const double shown = picture * (1 - layer[3]) + layer[0] * layer[3];
         EXPECT_NEAR(shown, e1 * (picture + (white - picture) * e2), 4 * HalfWrite * white);
     }
+}
+
+// --- Screen overlays ---------------------------------------------------------
+
+class Overlays : public ImageChain {
+  protected:
+    // Draws one overlay over a cleared screen with "e1" and "e2" as bytes,
+    // and reads the 16:9 viewport back.
+    static Image Draw(FixturePass p, uint8_t e1, uint8_t e2) {
+        FadeKey[0].value = e1;
+        FlashKey[0].value = e2;
+        FadeTracks[0].preValue = e1;
+        FadeTracks[1].preValue = e2;
+        Run(p);
+        Image screen(Width, Height);
+        std::vector<float> raw(size_t(Width * Height * 4));
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_FLOAT, raw.data());
+        for (size_t i = 0; i < screen.px.size(); ++i) {
+            screen.px[i] = {raw[4 * i], raw[4 * i + 1], raw[4 * i + 2], raw[4 * i + 3]};
+        }
+        return screen;
+    }
+};
+
+TEST_F(Overlays, FadesCoverThePictureByE1) {
+    const struct {
+        const char* name;
+        uint8_t e1, e2;
+        double grey;
+    } cases[] = {
+        {"no fade", 0, 0, 0.0}, {"half white", 128, 255, 128 / 255.0}, {"full white", 255, 255, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image screen = Draw(FadeOverlayStep, c.e1, c.e2);
+        // Blended over black into the 8-bit window: half a step.
+        EXPECT_NEAR(screen.fetch(5, 7)[0], c.grey, 0.5 / 255 + 1e-6);
+        EXPECT_NEAR(screen.fetch(100, 90)[2], c.grey, 0.5 / 255 + 1e-6);
+    }
+}
+
+TEST_F(Overlays, TheImageOverlayShowsLayerRoundE1Times255) {
+    const RenderTargetDesc& images = Target(Fbo5001);
+    const size_t layerTexels = size_t(images.width) * size_t(images.height);
+    std::vector<unsigned char> texels(layerTexels * 4 * size_t(images.depth));
+    glBindTexture(GL_TEXTURE_2D_ARRAY, images.textures[0]);
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    for (int layer : {0, 3, 23}) {
+        SCOPED_TRACE("layer " + std::to_string(layer));
+        // e1 = layer x ByteScale, so e1 x 255 lies within 1e-4 of the layer.
+        const Image screen = Draw(ImageOverlayStep, uint8_t(layer), 0);
+        Save("image_overlay_layer" + std::to_string(layer), screen);
+        int differs = 0;
+        for (int y = 0; y < Height; y += 7) {
+            for (int x = 0; x < Width; x += 5) {
+                // Nearest texel of the layer under the pixel centre.
+                const int tx = int((x + 0.5) / Width * images.width);
+                const int ty = int((y + 0.5) / Height * images.height);
+                const unsigned char* t =
+                    &texels[(size_t(layer) * layerTexels + size_t(ty * images.width + tx)) * 4];
+                const double alpha = t[3] / 255.0;
+                // 32 blends over black: colour x (1 - (1 - alpha)^32).
+                const double built = 1 - std::pow(1 - alpha, 32);
+                // Each of the 32 blends into the 8-bit window rounds; an
+                // opaque texel replaces the screen at the first.
+                const double tolerance = t[3] == 255 ? 0.5 / 255 : 16.0 / 255;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(screen.fetch(x, y)[c], t[c] / 255.0 * built, tolerance) << x << "," << y;
+                }
+                // Against the neighbouring layers, which differ.
+                const unsigned char* next = &texels[(size_t((layer + 1) % images.depth) * layerTexels +
+                                                     size_t(ty * images.width + tx)) *
+                                                    4];
+                differs += next[0] != t[0] || next[1] != t[1] || next[2] != t[2];
+            }
+        }
+        EXPECT_GT(differs, 100) << "the next layer would not show the same picture";
+    }
+}
+
+// The loading bar's geometry at the picture's aspect: the frame between the
+// boxes of half-size (0.8, 0.06) and (0.79, 0.05), and the fill of half-size
+// (0.78 l, 0.04) from the left, in units where the picture spans -1 ... 1
+// across.
+double BarDistance(double u, double v, double progress, double aspect) {
+    auto box = [](double px, double py, double bx, double by) {
+        const double dx = std::fabs(px) - bx, dy = std::fabs(py) - by;
+        return std::min(std::max(dx, dy), 0.0) + std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+    };
+    const double px = (u - 0.5) * 2, py = (v - 0.5) * aspect * 2;
+    const double l = std::clamp(progress, 0.0, 1.0);
+    const double frame = std::max(box(px, py, 0.8, 0.06), -box(px, py, 0.79, 0.05));
+    return std::min(frame, box(px - 0.78 * (l - 1), py, 0.78 * l, 0.04));
+}
+
+TEST_F(Overlays, TheBarHasTheLoadingBarsShapeAtThePicturesAspect) {
+    const uint8_t progress = 102; // 0.4
+    const Image screen = Draw(BarOverlayStep, progress, 0);
+    Save("bar_overlay", screen);
+    int white = 0;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const double d = BarDistance((x + 0.5) / Width, (y + 0.5) / Height, progress * double(ByteScale),
+                                         double(Height) / Width);
+            if (std::fabs(d) < 1e-4) {
+                continue; // on the outline itself, float32 may go either way
+            }
+            EXPECT_EQ(screen.fetch(x, y)[0], d <= 0 ? 1.0 : 0.0) << x << "," << y;
+            white += d <= 0;
+        }
+    }
+    EXPECT_GT(white, 100);
 }
 
 } // namespace
