@@ -22,25 +22,6 @@ bool WriteFile(const std::string& path, const assets::Bytes& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-// Writes a file only when its bytes differ, so that an unchanged asset is
-// not packed again.
-bool UpdateFile(const std::string& path, const assets::Bytes& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        assets::Bytes old;
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            old.insert(old.end(), chunk, chunk + n);
-        }
-        std::fclose(file);
-        if (old == bytes) {
-            return true;
-        }
-    }
-    return WriteFile(path, bytes);
-}
-
 assets::Bytes BufferBytes(const demo::DataBuffer& buffer, const assets::MeshData* mesh) {
     switch (buffer.art) {
     case demo::BufferArt::Vertices:
@@ -74,7 +55,7 @@ int main(int argc, char** argv) {
         for (int32_t i = next++; i < demo::LoadedTextureCount; i = next++) {
             const demo::LoadedTexture& t = demo::LoadedTextures[i];
             const std::string path = dir + "/texture" + std::to_string(t.id) + ".bin";
-            if (!UpdateFile(path, assets::MakeTexture(t))) {
+            if (!WriteFile(path, assets::MakeTexture(t))) {
                 std::fprintf(stderr, "demo_assets: cannot write %s\n", path.c_str());
                 failed = true;
             }
@@ -99,7 +80,7 @@ int main(int argc, char** argv) {
         }
         const assets::Bytes bytes = BufferBytes(buffer, &mesh);
         const std::string path = dir + "/buffer" + std::to_string(buffer.id) + ".bin";
-        if (bytes.empty() || !UpdateFile(path, bytes)) {
+        if (bytes.empty() || !WriteFile(path, bytes)) {
             std::fprintf(stderr, "demo_assets: cannot write %s\n", path.c_str());
             return 1;
         }
@@ -107,7 +88,7 @@ int main(int argc, char** argv) {
                   "Bytes = " + std::to_string(bytes.size()) + ";\n";
     }
     header += "} // namespace demo\n";
-    if (failed || !UpdateFile(dir + "/demo_buffer_sizes.h", assets::Bytes(header.begin(), header.end()))) {
+    if (failed || !WriteFile(dir + "/demo_buffer_sizes.h", assets::Bytes(header.begin(), header.end()))) {
         return 1;
     }
     return 0;
