@@ -72,6 +72,22 @@ void ReleaseFrame(FrameReadback* r) {
     ++r->mapped;
 }
 
+void QueueFrameFence(FrameReadback* r) {
+    const int32_t slot = static_cast<int32_t>(r->queued % ReadbackDepth);
+    r->fences[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++r->queued;
+}
+
+void WaitOldestFrame(FrameReadback* r) {
+    const int32_t slot = static_cast<int32_t>(r->mapped % ReadbackDepth);
+    GLsync fence = static_cast<GLsync>(r->fences[slot]);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(fence);
+    r->fences[slot] = nullptr;
+    ++r->mapped;
+}
+
 std::vector<uint8_t> ReadWindowNow(int32_t width, int32_t height) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

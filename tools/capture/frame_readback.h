@@ -32,5 +32,11 @@ void QueueFrameReadback(FrameReadback* readback);
 const uint8_t* TakeOldestFrame(FrameReadback* readback);
 void ReleaseFrame(FrameReadback* readback);
 
+// The same pacing without the copy, for rendering alone: a fence per frame,
+// waited for ReadbackDepth frames later, so that as many frames are in flight
+// as when capturing.
+void QueueFrameFence(FrameReadback* readback);
+void WaitOldestFrame(FrameReadback* readback);
+
 // A copy of framebuffer 0 read at once, for a single frame.
 std::vector<uint8_t> ReadWindowNow(int32_t width, int32_t height);

@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -40,6 +41,15 @@ void AbandonOnExit() {
 
 bool LoadingFramesHeadless(float, uint32_t, int32_t) {
     return Interrupted != 0;
+}
+
+// CPU seconds of all the process's threads (llvmpipe's and the encoder's
+// included): a cost that other load on the machine inflates less than wall time.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 int Fail(const std::string& message) {
@@ -146,7 +156,10 @@ bool CaptureVideo(const CaptureOptions& o, const FrameRange& range, VideoFile* f
     return WriteAudioUpTo(file, pcm, end - range.firstSample, true, error);
 }
 
+// The frames of a capture without reading them back or encoding them, paced
+// as a capture paces them: the measure the encoder's cost is judged against.
 void RenderOnly(const CaptureOptions& o, const FrameRange& range, PassTimes* times, RunResult* result) {
+    FrameReadback pacing = CreateFrameReadback(1, 1);
     Progress progress = StartProgress("render", range.end - range.first);
     for (int64_t n = range.first; n < range.end; ++n) {
         if (Interrupted != 0) {
@@ -154,12 +167,18 @@ void RenderOnly(const CaptureOptions& o, const FrameRange& range, PassTimes* tim
             break;
         }
         RenderCaptureFrame(o, n, times);
-        // Each frame finished, as a read-back would wait for it.
-        glFinish();
+        if (ReadbackFull(pacing)) {
+            WaitOldestFrame(&pacing);
+        }
+        QueueFrameFence(&pacing);
         ++result->framesDone;
         ShowProgress(&progress, n + 1 - range.first);
     }
+    while (ReadbackPending(pacing)) {
+        WaitOldestFrame(&pacing);
+    }
     EndProgress(progress);
+    DestroyFrameReadback(&pacing);
 }
 
 bool CaptureStill(const CaptureOptions& o, int64_t frame, PassTimes* times, std::string* error) {
@@ -238,6 +257,7 @@ int RunCapture(int argc, const char* const* argv) {
     PassTimes times;
     RunResult result{0, false};
     const auto rangeStart = std::chrono::steady_clock::now();
+    const double rangeCpuStart = ProcessCpuSeconds();
     bool ok = true;
     if (o.mode == CaptureMode::Video) {
         ok = CaptureVideo(o, range, &file, &times, &result, &error) && FinishVideoFile(&file, &error);
@@ -252,6 +272,7 @@ int RunCapture(int argc, const char* const* argv) {
     }
     OpenFile = nullptr;
     const double rangeSeconds = SecondsSince(rangeStart);
+    const double rangeCpuSeconds = ProcessCpuSeconds() - rangeCpuStart;
     if (!ok) {
         return Fail(error);
     }
@@ -259,11 +280,13 @@ int RunCapture(int argc, const char* const* argv) {
         PrintPassTimes(times);
     }
     if (o.timing) {
-        std::printf(
-            "timing: load_s=%.3f history_frames=%lld history_s=%.3f frames=%lld frames_s=%.3f fps=%.2f\n",
-            loadSeconds, static_cast<long long>(range.first), historySeconds,
-            static_cast<long long>(result.framesDone), rangeSeconds,
-            rangeSeconds > 0.0 ? static_cast<double>(result.framesDone) / rangeSeconds : 0.0);
+        const double frames = static_cast<double>(result.framesDone);
+        std::printf("timing: load_s=%.3f history_frames=%lld history_s=%.3f frames=%lld frames_s=%.3f "
+                    "cpu_ms_per_frame=%.2f fps=%.2f\n",
+                    loadSeconds, static_cast<long long>(range.first), historySeconds,
+                    static_cast<long long>(result.framesDone), rangeSeconds,
+                    frames > 0.0 ? rangeCpuSeconds * 1e3 / frames : 0.0,
+                    rangeSeconds > 0.0 ? frames / rangeSeconds : 0.0);
     }
     if (result.interrupted) {
         std::fprintf(stderr, "capture: interrupted; %s holds the first %lld frames\n", o.output.c_str(),
