@@ -25,7 +25,7 @@ bool NoLoadingFrames(float, uint32_t, int32_t) {
 
 } // namespace
 
-void LoadDemoShow(int32_t width, int32_t height) {
+void LoadDemoShow(int32_t width, int32_t height, LoadingFrames showFrames) {
     if (!Loaded) {
         std::memcpy(Pristine.targets, demo::RenderTargetTable, sizeof Pristine.targets);
         std::memcpy(Pristine.buffers, demo::StorageBufferTable, sizeof Pristine.buffers);
@@ -39,6 +39,6 @@ void LoadDemoShow(int32_t width, int32_t height) {
     Content = DemoContent();
     Camera = InitialCameraState;
     Settings = DeriveRenderSettings({width, height, 60, false, 0, 4});
-    LoadContent(NoLoadingFrames);
+    LoadContent(showFrames != nullptr ? showFrames : NoLoadingFrames);
     ResetClockForPlayback();
 }

@@ -4,8 +4,11 @@
 // and the mipmap refresh, leaving the clock ready for the first playback
 // frame. Needs a current GL context and SharedVertexArray.
 
+#include "effects/build_effect.h"
+
 #include <cstdint>
 
-// Loads the demo for a `width` x `height` window at "Ultra" quality. Tables
-// written by an earlier load are first put back as linked.
-void LoadDemoShow(int32_t width, int32_t height);
+// Loads the demo for a `width` x `height` window at "Ultra" quality, showing
+// progress through `showFrames` when given. Tables written by an earlier
+// load are first put back as linked.
+void LoadDemoShow(int32_t width, int32_t height, LoadingFrames showFrames = nullptr);
