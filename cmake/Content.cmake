@@ -21,8 +21,9 @@
 # beside each stream. DEPENDS names what produces <file> when it is generated
 # in another directory (a generator target); <file> itself is always a
 # dependency. A relative <file> is taken from the current source directory.
-# A cross build (cmake/HostTools.cmake) copies each packed stream from the
-# same place in its host build's tree instead of generating and packing it.
+# A cross build (cmake/HostTools.cmake), and any build configured with
+# INTRO_HOST_BUILD_DIR, copies each packed stream from the same place in its
+# host build's tree instead of generating and packing it.
 
 set(INTRO_STREAM_MANIFEST_DIR ${PROJECT_BINARY_DIR}/content-streams)
 
@@ -45,9 +46,11 @@ function(add_packed_stream target name file entry)
 
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_streams)
     set(stream ${dir}/${name}.lzma)
-    if(CMAKE_CROSSCOMPILING)
-        # A cross build lays in the very stream its host build packed (the
-        # same place in that tree), so nothing is generated or packed twice.
+    if(CMAKE_CROSSCOMPILING OR INTRO_HOST_BUILD_DIR)
+        # A cross build, or another build of the same sources given a host
+        # build (the sanitizer build), lays in the very stream its host build
+        # packed (the same place in that tree), so nothing is generated or
+        # packed twice.
         file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${stream})
         add_custom_command(OUTPUT ${stream}
             COMMAND ${CMAKE_COMMAND} -E copy ${INTRO_HOST_BUILD_DIR}/${relative} ${stream}
