@@ -10,7 +10,7 @@ layout(location = 1) out vec4 diagonal;
 //#include "dof/gather.glsl"
 
 void main() {
-    vec4 t = textureLod(fbo200, T, 0.0);
+    vec4 t = texelFetch(fbo200, ivec2(gl_FragCoord.xy), 0); // this pixel, unfiltered
     vec2 texel = 1.0 / resolution;
     vec2 up = BokehUp * texel;
     vec2 downRight = BokehDownRight * texel;

@@ -10,7 +10,7 @@ layout(location = 0) out vec4 color;
 //#include "dof/gather.glsl"
 
 void main() {
-    vec4 t = textureLod(fbo201b, T, 0.0);
+    vec4 t = texelFetch(fbo201b, ivec2(gl_FragCoord.xy), 0); // this pixel, unfiltered
     vec2 texel = 1.0 / resolution;
     vec2 downRight = BokehDownRight * texel;
     vec2 downLeft = BokehDownLeft * texel;

@@ -10,7 +10,7 @@ uniform vec2 resolution;
 layout(location = 0) out vec4 color;
 
 void main() {
-    vec4 t = textureLod(fbo200, T, 0.0);
+    vec4 t = texelFetch(fbo200, ivec2(gl_FragCoord.xy), 0); // this pixel, unfiltered
     vec2 texel = 1.0 / resolution;
     float coc = abs(t.a);
     vec2 split = texel * (clamp(coc * resolution.y, 0.0, 1.0) * 0.7);

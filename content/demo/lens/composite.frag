@@ -28,9 +28,14 @@ vec3 ghostTap(vec2 q, vec2 split) {
     if (any(lessThan(q, vec2(0.0))) || any(greaterThan(q, vec2(1.0)))) {
         return vec3(0.0);
     }
+    // The weight's tenth power by multiplication: cheaper than pow.
+    float w = edgeWeight(q);
+    float w2 = w * w;
+    float w8 = w2 * w2;
+    w8 *= w8;
     return vec3(textureLod(fbo11, q - split, 0.0).r, textureLod(fbo11, q, 0.0).g,
                 textureLod(fbo11, q + split, 0.0).b) *
-           pow(edgeWeight(q), 10.0);
+           (w8 * w2);
 }
 
 void main() {
@@ -57,7 +62,8 @@ void main() {
     vec3 lensed = lens * (1.0 + 0.5 * starburst);
     vec3 glowing = mix(textureLod(fbo7, T, 0.0).rgb, 0.5 * lensed, 0.1) * mix(vec3(1.0), dust, 0.25);
     vec3 x = mix(textureLod(fbo203, T, 0.0).rgb, glowing, 0.1);
-    x *= (100.0 / 30.0) * 5.6 / (4.0 * Pi) * pow(edgeWeight(T), 0.125);
+    // The vignette's eighth root as three square roots.
+    x *= (100.0 / 30.0) * 5.6 / (4.0 * Pi) * sqrt(sqrt(sqrt(edgeWeight(T))));
     vec4 fade = textureLod(fbo43, T, 0.0);
     x = mix(x, fade.rgb, fade.a);
     x = clamp(x * (ToneA * x + ToneB) / (x * (ToneC * x + ToneD) + ToneE), 0.0, 1.0);

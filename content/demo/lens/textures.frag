@@ -48,5 +48,5 @@ void main() {
     starburst = vec4(vec3(rays) * vec3(1.0, 0.95, 0.85), 1.0);
     // Dust: round soft specks of two sizes over a faint smudge.
     float smudge = noise(T * 3.0) * 0.3 + noise(T * 7.0 + 2.0) * 0.1;
-    dust = vec4(vec3(specks(T * 14.0, 0.45) * 0.9 + specks(T * 40.0 + 3.0, 0.35) * 0.5 + smudge), 1.0);
+    dust = vec4(vec3(specks(T * 14.0, 0.45) * 0.5 + specks(T * 40.0 + 3.0, 0.35) * 0.3 + smudge), 1.0);
 }
