@@ -35,6 +35,40 @@ StorageBlockBinding ValleyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 UniformBinding ValleyPictureUniforms[] = {Animated(0), Animated(1)};
 SamplerBinding ValleyPictureSamplers[] = {Texture(Fbo20, SamplerNameBlob_fbo20, SamplerNameBlob_fbo20a)};
 
+StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b)};
+SamplerBinding HalfGBufferSamplers[] = {
+    Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a),
+    LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
+    LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
+    LetteredTexture(Fbo23, 3, SamplerNameBlob_fbo23d),
+    LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
+};
+SamplerBinding HalfDepthSamplers[] = {Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a)};
+UniformBinding SkyFirstUniforms[] = {Animated(0)};
+StorageBlockBinding SkyFirstBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+UniformBinding SkyUniforms[] = {Animated(0)};
+StorageBlockBinding SkyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+SamplerBinding FogMarchSamplers[] = {LetteredTexture(Fbo24, 4, SamplerNameBlob_fbo24e)};
+StorageBlockBinding FogMarchBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+SamplerBinding FogBlurHorizontalSamplers[] = {
+    Texture(Fbo71, SamplerNameBlob_fbo71, SamplerNameBlob_fbo71a),
+    Texture(Fbo21, SamplerNameBlob_fbo21, SamplerNameBlob_fbo21a),
+    LetteredTexture(Fbo21, 1, SamplerNameBlob_fbo21b),
+};
+SamplerBinding FogBlurVerticalSamplers[] = {
+    Texture(Fbo71, SamplerNameBlob_fbo71, SamplerNameBlob_fbo71a),
+    Texture(Fbo22, SamplerNameBlob_fbo22, SamplerNameBlob_fbo22a),
+    LetteredTexture(Fbo22, 1, SamplerNameBlob_fbo22b),
+};
+SamplerBinding FogCompositeSamplers[] = {
+    Texture(Fbo20, SamplerNameBlob_fbo20, SamplerNameBlob_fbo20a),
+    Texture(Fbo21, SamplerNameBlob_fbo21, SamplerNameBlob_fbo21a),
+    LetteredTexture(Fbo21, 1, SamplerNameBlob_fbo21b),
+    Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a),
+    Texture(Fbo71, SamplerNameBlob_fbo71, SamplerNameBlob_fbo71a),
+};
+
 SamplerBinding PreviousFrameCopySamplers[] = {Texture(Fbo2, SamplerNameBlob_fbo2, SamplerNameBlob_fbo2a)};
 SamplerBinding ScreenBlendSamplers[] = {
     Texture(Fbo2, SamplerNameBlob_fbo2, SamplerNameBlob_fbo2a),
@@ -118,6 +152,20 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(ValleySceneFragSource, WritesDepth, GL_ALWAYS), ValleyUniforms, ValleySamplers,
          ValleyBlocks),
     Bind(FullScreen(ValleyPictureFragSource, WriteColour), ValleyPictureUniforms, ValleyPictureSamplers, {}),
+    // Pass 48: the view distance of every pixel; passes 49 and 50: the
+    // G-buffer and the view distance at half size.
+    Bind(FullScreen(FogLinearDepthFragSource, WriteColour), {}, LinearDepthSamplers, LinearDepthBlocks),
+    Bind(FullScreen(FogHalfGbufferFragSource, WritesDepth, GL_ALWAYS), {}, HalfGBufferSamplers, {}),
+    Bind(FullScreen(FogHalfDepthFragSource, WriteColour), {}, HalfDepthSamplers, {}),
+    // Pass 10: the sky of the first frame; pass 51: the sky while it changes.
+    Bind(FullScreen(SkySkyFragSource, Precompute | WriteColour), SkyFirstUniforms, {}, SkyFirstBlocks),
+    Bind(FullScreen(SkySkyFragSource, WriteColour), SkyUniforms, {}, SkyBlocks),
+    // Passes 63-66: the fog marched at half size, blurred along rows and
+    // columns, and laid over the lit scene.
+    Bind(FullScreen(FogMarchFragSource, WriteColour), {}, FogMarchSamplers, FogMarchBlocks),
+    Bind(FullScreen(FogBlurHorizontalFragSource, WriteColour), {}, FogBlurHorizontalSamplers, {}),
+    Bind(FullScreen(FogBlurVerticalFragSource, WriteColour), {}, FogBlurVerticalSamplers, {}),
+    Bind(FullScreen(FogCompositeFragSource, WriteColour), {}, FogCompositeSamplers, {}),
     // Pass 77: the previous frame's final picture, before it is overwritten.
     Bind(FullScreen(OutputPreviousFrameCopyFragSource, WriteColour), {}, PreviousFrameCopySamplers, {}),
     // Pass 79: this frame and the last, half and half, on the screen.

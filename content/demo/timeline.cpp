@@ -76,6 +76,21 @@ constexpr std::array FlashKeys = {
     K(0, 0, Step), K(5376, 255, Step), K(5480, 0, Cosine), K(7675, 150, Step), K(7740, 0, Cosine),
 };
 
+// The sky's time of day (0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight),
+// per sky clip in its own ticks. The sky is costly, so it is drawn only
+// where the camera holds and the time of day moves, and the sky target keeps
+// the last sky drawn in between: sunrise before playback, the morning
+// climbing over the still view, and the finale's fixed view watching the sun
+// set and the stars come out, keeping the night once it has fallen.
+constexpr std::array SkyFirstKeys = {K(0, 3, Step)};
+constexpr std::array SkyMorningKeys = {K(0, 3, Step), K(1920, 30, Cosine)};
+constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(2600, 165, Cosine)};
+constexpr int32_t SkyFinaleTicks = 2600;
+
+UniformTrack SkyFirstTracks[] = {Track(SkyFirstKeys)};
+UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
+UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
+
 UniformTrack ValleyTracks[] = {Track(DaylightKeys), Track(RedFogKeys)};
 UniformTrack PictureTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
@@ -88,15 +103,34 @@ TransformTrack CameraTracks[] = {
 
 // In ClipDataIndex order.
 constinit ClipData ClipDataRecords[ClipDataCount] = {
-    Moves(&CameraTracks[0]),          Moves(&CameraTracks[1]),
-    Moves(&CameraTracks[2]),          Moves(&CameraTracks[3]),
-    Moves(&CameraTracks[4]),          Moves(&CameraTracks[5]),
-    Moves(&CameraTracks[6]),          Moves(&CameraTracks[7]),
-    Runs(CameraCopyEffect),           Runs(CameraDeriveEffect),
-    Runs(TransparencyResetEffect),    Runs(GBufferClearEffect),
-    Runs(ValleyFieldsEffect),         Runs(ValleyCoarseEffect),
-    Runs(ValleyEffect, ValleyTracks), Runs(ValleyPictureEffect, PictureTracks),
-    Runs(PreviousFrameCopyEffect),    Runs(ScreenBlendEffect),
+    Moves(&CameraTracks[0]),
+    Moves(&CameraTracks[1]),
+    Moves(&CameraTracks[2]),
+    Moves(&CameraTracks[3]),
+    Moves(&CameraTracks[4]),
+    Moves(&CameraTracks[5]),
+    Moves(&CameraTracks[6]),
+    Moves(&CameraTracks[7]),
+    Runs(CameraCopyEffect),
+    Runs(CameraDeriveEffect),
+    Runs(TransparencyResetEffect),
+    Runs(GBufferClearEffect),
+    Runs(ValleyFieldsEffect),
+    Runs(ValleyCoarseEffect),
+    Runs(ValleyEffect, ValleyTracks),
+    Runs(ValleyPictureEffect, PictureTracks),
+    Runs(SkyFirstEffect, SkyFirstTracks),
+    Runs(LinearDepthEffect),
+    Runs(HalfGBufferEffect),
+    Runs(HalfDepthEffect),
+    Runs(SkyEffect, SkyMorningTracks),
+    Runs(SkyEffect, SkyFinaleTracks),
+    Runs(FogMarchEffect),
+    Runs(FogBlurHorizontalEffect),
+    Runs(FogBlurVerticalEffect),
+    Runs(FogCompositeEffect),
+    Runs(PreviousFrameCopyEffect),
+    Runs(ScreenBlendEffect),
 };
 
 namespace {
@@ -125,6 +159,21 @@ ClipDesc ValleySceneClips[] = {Clip(0, ShowEnd, ValleySceneData)};
 ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
 ClipDesc ValleyPictureClips[] = {Clip(0, ShowEnd, ValleyPictureData)};
 ClipDesc ScreenBlendClips[] = {Clip(0, ShowEnd, ScreenBlendData)};
+ClipDesc SkyFirstClips[] = {Clip(0, 96, SkyFirstData)};
+// The still view (3456-5376) and the finale hold the camera.
+ClipDesc SkyClips[] = {
+    Clip(3456, 1920, SkyMorningData),
+    Clip(13056, SkyFinaleTicks, SkyFinaleData),
+};
+// The finale's time of day evaluated again after the lit scene.
+ClipDesc SkyTimeClips[] = {Clip(13056, SkyFinaleTicks, SkyFinaleData)};
+ClipDesc LinearDepthClips[] = {Clip(0, ShowEnd, LinearDepthData)};
+ClipDesc HalfGBufferClips[] = {Clip(0, ShowEnd, HalfGBufferData)};
+ClipDesc HalfDepthClips[] = {Clip(0, ShowEnd, HalfDepthData)};
+ClipDesc FogMarchClips[] = {Clip(0, ShowEnd, FogMarchData)};
+ClipDesc FogRowBlurClips[] = {Clip(0, ShowEnd, FogBlurHorizontalData)};
+ClipDesc FogColumnBlurClips[] = {Clip(0, ShowEnd, FogBlurVerticalData)};
+ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -155,7 +204,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo505), 0),                          // 7
     Pass(Into(Fbo90), 0),                           // 8
     Pass(Into(Fbo40), Clears),                      // 9
-    Pass(Into(Fbo27), 0),                           // 10
+    Pass(Into(Fbo27), 0, SkyFirstClips),            // 10
     Pass(Into(Fbo50), 0),                           // 11
     Pass(Into(Fbo50), 0, ValleyFieldsClips),        // 12
     Pass(Into(Fbo50), 0),                           // 13
@@ -193,10 +242,10 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo23), 0),                           // 45
     Pass(Into(Fbo23), 0, RideEchoClips),            // 46
     Pass(Into(Fbo23), 0),                           // 47
-    Pass(Into(Fbo70), Clears),                      // 48
-    Pass(Into(Fbo24), Clears),                      // 49
-    Pass(Into(Fbo71), Clears),                      // 50
-    Pass(Into(Fbo27), 0),                           // 51
+    Pass(Into(Fbo70), Clears, LinearDepthClips),    // 48
+    Pass(Into(Fbo24), Clears, HalfGBufferClips),    // 49
+    Pass(Into(Fbo71), Clears, HalfDepthClips),      // 50
+    Pass(Into(Fbo27), 0, SkyClips),                 // 51
     Pass(Into(Fbo25), Clears),                      // 52
     Pass(Into(Fbo61), Clears, ValleyCoarseClips),   // 53
     Pass(Into(Fbo60), Clears),                      // 54
@@ -207,11 +256,11 @@ PassDesc PassTable[PassCount] = {
     Pass(ComputeTarget, 0),                         // 59
     Pass(ComputeTarget, 0),                         // 60
     Pass(Into(Fbo20), Clears, ValleySceneClips),    // 61
-    Pass(AnimationOnlyTarget, 0),                   // 62
-    Pass(Into(Fbo21), Clears),                      // 63
-    Pass(Into(Fbo22), Clears),                      // 64
-    Pass(Into(Fbo21), 0),                           // 65
-    Pass(Into(Fbo26), 0),                           // 66
+    Pass(AnimationOnlyTarget, 0, SkyTimeClips),     // 62
+    Pass(Into(Fbo21), Clears, FogMarchClips),       // 63
+    Pass(Into(Fbo22), Clears, FogRowBlurClips),     // 64
+    Pass(Into(Fbo21), 0, FogColumnBlurClips),       // 65
+    Pass(Into(Fbo26), 0, FogCompositeClips),        // 66
     Pass(Into(Fbo200), 0),                          // 67
     Pass(Into(Fbo201), 0),                          // 68
     Pass(Into(Fbo202), 0),                          // 69
