@@ -32,8 +32,6 @@ SamplerBinding ValleySamplers[] = {
     Texture(Fbo61, SamplerNameBlob_fbo61, SamplerNameBlob_fbo61a),
 };
 StorageBlockBinding ValleyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
-UniformBinding ValleyPictureUniforms[] = {Animated(0), Animated(1)};
-SamplerBinding ValleyPictureSamplers[] = {Texture(Fbo20, SamplerNameBlob_fbo20, SamplerNameBlob_fbo20a)};
 
 StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b)};
@@ -146,12 +144,11 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), {}, {}, GBufferClearBlocks),
     // The valley, until the world's meshes and lighting replace it: its noise
     // fields once before playback, a coarse march, the full march into the lit
-    // scene, and its picture into the final target.
+    // scene.
     FullScreen(ValleyFieldsFragSource, Precompute | WriteColour),
     Bind(FullScreen(ValleyCoarseFragSource, WriteColour), {}, ValleyCoarseSamplers, ValleyCoarseBlocks),
     Bind(FullScreen(ValleySceneFragSource, WritesDepth, GL_ALWAYS), ValleyUniforms, ValleySamplers,
          ValleyBlocks),
-    Bind(FullScreen(ValleyPictureFragSource, WriteColour), ValleyPictureUniforms, ValleyPictureSamplers, {}),
     // Pass 48: the view distance of every pixel; passes 49 and 50: the
     // G-buffer and the view distance at half size.
     Bind(FullScreen(FogLinearDepthFragSource, WriteColour), {}, LinearDepthSamplers, LinearDepthBlocks),

@@ -311,7 +311,6 @@ enum EffectIndex : int32_t {
     ValleyFieldsEffect,
     ValleyCoarseEffect,
     ValleyEffect,
-    ValleyPictureEffect,
     LinearDepthEffect,
     HalfGBufferEffect,
     HalfDepthEffect,
@@ -362,7 +361,7 @@ enum ClipDataIndex : int32_t {
     ValleyFieldsData,
     ValleyCoarseData,
     ValleySceneData,
-    ValleyPictureData,
+    FadeLayerData, // pass 58: fades and flashes before the tone curve
     SkyFirstData,
     LinearDepthData,
     HalfGBufferData,
@@ -375,6 +374,19 @@ enum ClipDataIndex : int32_t {
     FogCompositeData,
     PreviousFrameCopyData,
     ScreenBlendData,
+    LensRampData,
+    LensTexturesData,
+    CircleOfConfusionData,
+    BokehFirstData,
+    BokehSecondData,
+    DepthOfFieldData,
+    GlowDownData,
+    GlowUpData,
+    GlareFirstData,
+    GlareSecondData,
+    ToneMapData,
+    AntiAliasData,
+    GrainData,
     ClipDataCount
 };
 

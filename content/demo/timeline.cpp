@@ -92,7 +92,7 @@ UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
 UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
 UniformTrack ValleyTracks[] = {Track(DaylightKeys), Track(RedFogKeys)};
-UniformTrack PictureTracks[] = {Track(FadeKeys), Track(FlashKeys)};
+UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
 TransformTrack CameraTracks[] = {
     Path(camera::OpeningKeys), Path(camera::FogKeys),  Path(camera::ImpactKeys), Path(camera::ClimbKeys),
@@ -118,7 +118,7 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(ValleyFieldsEffect),
     Runs(ValleyCoarseEffect),
     Runs(ValleyEffect, ValleyTracks),
-    Runs(ValleyPictureEffect, PictureTracks),
+    Runs(FadeLayerEffect, FadeTracks),
     Runs(SkyFirstEffect, SkyFirstTracks),
     Runs(LinearDepthEffect),
     Runs(HalfGBufferEffect),
@@ -131,6 +131,19 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(FogCompositeEffect),
     Runs(PreviousFrameCopyEffect),
     Runs(ScreenBlendEffect),
+    Runs(LensRampEffect),
+    Runs(LensTexturesEffect),
+    Runs(CircleOfConfusionEffect),
+    Runs(BokehFirstEffect),
+    Runs(BokehSecondEffect),
+    Runs(DepthOfFieldEffect),
+    Runs(GlowDownEffect),
+    Runs(GlowUpEffect),
+    Runs(GlareFirstEffect),
+    Runs(GlareSecondEffect),
+    Runs(ToneMapEffect),
+    Runs(AntiAliasEffect),
+    Runs(GrainEffect),
 };
 
 namespace {
@@ -157,7 +170,22 @@ ClipDesc RideEchoClips[] = {Clip(7680, 5376, RideCameraEchoData)};
 ClipDesc ValleyCoarseClips[] = {Clip(0, ShowEnd, ValleyCoarseData)};
 ClipDesc ValleySceneClips[] = {Clip(0, ShowEnd, ValleySceneData)};
 ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
-ClipDesc ValleyPictureClips[] = {Clip(0, ShowEnd, ValleyPictureData)};
+// The image chain, from the fogged scene to the final 8-bit picture; its
+// lens textures are drawn once, before playback, whatever the range.
+ClipDesc LensRampClips[] = {Clip(0, 96, LensRampData)};
+ClipDesc LensTexturesClips[] = {Clip(0, 96, LensTexturesData)};
+ClipDesc FadeLayerClips[] = {Clip(0, ShowEnd, FadeLayerData)};
+ClipDesc CircleOfConfusionClips[] = {Clip(0, ShowEnd, CircleOfConfusionData)};
+ClipDesc BokehFirstClips[] = {Clip(0, ShowEnd, BokehFirstData)};
+ClipDesc BokehSecondClips[] = {Clip(0, ShowEnd, BokehSecondData)};
+ClipDesc DepthOfFieldClips[] = {Clip(0, ShowEnd, DepthOfFieldData)};
+ClipDesc GlowDownClips[] = {Clip(0, ShowEnd, GlowDownData)};
+ClipDesc GlowUpClips[] = {Clip(0, ShowEnd, GlowUpData)};
+ClipDesc GlareFirstClips[] = {Clip(0, ShowEnd, GlareFirstData)};
+ClipDesc GlareSecondClips[] = {Clip(0, ShowEnd, GlareSecondData)};
+ClipDesc ToneMapClips[] = {Clip(0, ShowEnd, ToneMapData)};
+ClipDesc AntiAliasClips[] = {Clip(0, ShowEnd, AntiAliasData)};
+ClipDesc GrainClips[] = {Clip(0, ShowEnd, GrainData)};
 ClipDesc ScreenBlendClips[] = {Clip(0, ShowEnd, ScreenBlendData)};
 ClipDesc SkyFirstClips[] = {Clip(0, 96, SkyFirstData)};
 // The still view (3456-5376) and the finale hold the camera.
@@ -197,8 +225,8 @@ PassDesc PassTable[PassCount] = {
     Pass(AnimationOnlyTarget, 0, CameraClips),      // 0
     Pass(ComputeTarget, 0, CameraCopyClips),        // 1
     Pass(ComputeTarget, 0, CameraDeriveClips),      // 2
-    Pass(Into(Fbo500), 0),                          // 3
-    Pass(Into(Fbo501), 0),                          // 4
+    Pass(Into(Fbo500), 0, LensRampClips),           // 3
+    Pass(Into(Fbo501), 0, LensTexturesClips),       // 4
     Pass(Into(Fbo502), 0),                          // 5
     Pass(Into(Fbo504), 0),                          // 6
     Pass(Into(Fbo505), 0),                          // 7
@@ -252,7 +280,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo62), Clears),                      // 55
     Pass(Into(Fbo503), Clears),                     // 56
     Pass(Into(Fbo503), 0),                          // 57
-    Pass(Into(Fbo43), Clears),                      // 58
+    Pass(Into(Fbo43), Clears, FadeLayerClips),      // 58
     Pass(ComputeTarget, 0),                         // 59
     Pass(ComputeTarget, 0),                         // 60
     Pass(Into(Fbo20), Clears, ValleySceneClips),    // 61
@@ -261,18 +289,18 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo22), Clears, FogRowBlurClips),     // 64
     Pass(Into(Fbo21), 0, FogColumnBlurClips),       // 65
     Pass(Into(Fbo26), 0, FogCompositeClips),        // 66
-    Pass(Into(Fbo200), 0),                          // 67
-    Pass(Into(Fbo201), 0),                          // 68
-    Pass(Into(Fbo202), 0),                          // 69
-    Pass(Into(Fbo203), 0),                          // 70
-    Pass(Into(Fbo6), 0),                            // 71
-    Pass(Into(Fbo7), 0),                            // 72
-    Pass(Into(Fbo10), Clears),                      // 73
-    Pass(Into(Fbo11), Clears),                      // 74
-    Pass(Into(Fbo3), 0),                            // 75
-    Pass(Into(Fbo4), 0),                            // 76
+    Pass(Into(Fbo200), 0, CircleOfConfusionClips),  // 67
+    Pass(Into(Fbo201), 0, BokehFirstClips),         // 68
+    Pass(Into(Fbo202), 0, BokehSecondClips),        // 69
+    Pass(Into(Fbo203), 0, DepthOfFieldClips),       // 70
+    Pass(Into(Fbo6), 0, GlowDownClips),             // 71
+    Pass(Into(Fbo7), 0, GlowUpClips),               // 72
+    Pass(Into(Fbo10), Clears, GlareFirstClips),     // 73
+    Pass(Into(Fbo11), Clears, GlareSecondClips),    // 74
+    Pass(Into(Fbo3), 0, ToneMapClips),              // 75
+    Pass(Into(Fbo4), 0, AntiAliasClips),            // 76
     Pass(Into(Fbo5), 0, PreviousFrameCopyClips),    // 77
-    Pass(Into(Fbo2), 0, ValleyPictureClips),        // 78
+    Pass(Into(Fbo2), 0, GrainClips),                // 78
     Pass(ScreenTarget, Clears, ScreenBlendClips),   // 79
     Pass(ScreenTarget, 0),                          // 80
     Pass(ScreenTarget, 0),                          // 81
