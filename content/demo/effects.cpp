@@ -30,6 +30,7 @@ UniformBinding ValleyUniforms[] = {Animated(0), Animated(1)};
 SamplerBinding ValleySamplers[] = {
     Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a),
     Texture(Fbo61, SamplerNameBlob_fbo61, SamplerNameBlob_fbo61a),
+    Texture(Fbo27, SamplerNameBlob_fbo27, SamplerNameBlob_fbo27a),
 };
 StorageBlockBinding ValleyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 
@@ -40,7 +41,7 @@ SamplerBinding HalfGBufferSamplers[] = {
     LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
     LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
     LetteredTexture(Fbo23, 3, SamplerNameBlob_fbo23d),
-    LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
+    LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b),
 };
 SamplerBinding HalfDepthSamplers[] = {Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a)};
 UniformBinding SkyFirstUniforms[] = {Animated(0)};

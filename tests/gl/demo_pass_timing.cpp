@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                   {LinearDepthEffect, HalfGBufferEffect, HalfDepthEffect, SkyEffect, FogMarchEffect,
                    FogBlurHorizontalEffect, FogBlurVerticalEffect, FogCompositeEffect});
     // Inside the fog box looking through it, with surfaces far away: every
-    // half-size pixel marches its 8 steps. The sky from the valley floor at dawn.
+    // half-size pixel marches its 8 steps. The sky from the valley floor.
     PlaceCamera({30, -5, -300}, {0.3, 0.1, -1});
     std::printf("%dx%d\n", width, height);
     const Timed passes[] = {
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     PlaceCamera({0, 9, -660}, {0, 0.3, -1});
     const Timed sky[] = {
-        {"51 sky (dawn, e1 ~ 0.02)", SkyPass, 1000.0},
+        {"51 sky (still view, e1 ~ 0.05)", SkyPass, 4500.0},
         {"51 sky (finale, e1 ~ 0.5)", SkyPass, 14500.0},
     };
     for (const Timed& t : sky) {

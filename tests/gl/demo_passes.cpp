@@ -19,7 +19,8 @@
 namespace demo_test {
 namespace {
 
-bool targetBuilt[demo::RenderTargetCount] = {};
+int32_t targetBuilt[demo::RenderTargetCount] = {}; // render size it was built for
+bool relative[demo::RenderTargetCount] = {};
 bool effectBuilt[demo::EffectCount] = {};
 bool cameraBuilt = false;
 Mat4 inverseViewProjection{};
@@ -118,10 +119,21 @@ void UseDemoTables(int32_t width, int32_t height, std::initializer_list<demo::Re
         BuildStorageBuffer(demo::Ssbo1);
         cameraBuilt = true;
     }
+    // A target is built again when a suite asks for another render size
+    // (the old GL objects are left to the end of the process).
     for (demo::RenderTargetIndex t : targets) {
-        if (!targetBuilt[t]) {
+        RenderTargetDesc& r = Content.renderTargets[t];
+        if (targetBuilt[t] == 0) {
+            relative[t] = r.width == 0 || r.height == 0;
+        }
+        if (targetBuilt[t] == 0 || (relative[t] && targetBuilt[t] != width * 65536 + height)) {
+            if (targetBuilt[t] != 0) {
+                r.width = 0;
+                r.height = 0;
+                r.textureCount -= HasDepthTexture(r) ? 1 : 0;
+            }
             BuildRenderTarget(t);
-            targetBuilt[t] = true;
+            targetBuilt[t] = width * 65536 + height;
         }
     }
     for (demo::EffectIndex e : effects) {

@@ -1,13 +1,15 @@
 #version 430
 // The landscape: a height field ray-marched along a winding river valley,
 // lit by a sun that rises and sets, with distance haze, a red glowing fog
-// that drifts through the valley, lights that come on at night and stars.
+// that drifts through the valley and lights that come on at night, in front
+// of the sky target.
 in vec2 T;
 //#include "camera/camera.glsl"
 //#include "valley/sky.glsl"
 uniform sampler2D fbo50; // noise fields: height, lights, fog, rock colour
 //#include "valley/terrain.glsl"
 uniform sampler2D fbo61; // distances reached by the coarse march
+uniform sampler2D fbo27; // the sky behind everything
 uniform vec3 tc;
 uniform float e1; // daylight
 uniform float e2; // red fog
@@ -36,7 +38,7 @@ bool march(vec3 ro, vec3 rd, vec4 coarse, out float hitT) {
     return true;
 }
 
-// Clouds drift over the valley all show long, high above the ground.
+// Clouds drift high over the valley all show long and shade the ground.
 const float CloudHeight = 40.0;
 
 float cloudCover(vec2 p) {
@@ -44,17 +46,18 @@ float cloudCover(vec2 p) {
     return smoothstep(0.45, 0.7, fieldsAt(uv).g);
 }
 
-// The clouds seen in the sky along `rd`, over `sky`.
-vec3 clouds(vec3 ro, vec3 rd, vec3 sky, float daylight, out float cover) {
-    cover = 0.0;
-    if (rd.y < 0.02) {
-        return sky;
+// The haze takes the colour of the sky just above the horizon in the
+// ray's direction, where the sky target shows it (clamped to the picture's
+// sides). When the horizon lies above the picture, the sky target holds
+// only the dark below it, and the valley's own gradient stands in.
+vec3 skyAbove(vec3 ro, vec3 rd, float daylight) {
+    vec3 horizon = normalize(vec3(rd.x, 0.02, rd.z));
+    vec4 clip = cc * vec4(ro + horizon * 100.0, 1.0);
+    vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
+    if (clip.w <= 0.0 || uv.y > 1.0) {
+        return skyGradient(horizon, daylight);
     }
-    vec2 q = ro.xz + rd.xz * ((CloudHeight - ro.y) / rd.y);
-    cover = cloudCover(q) * smoothstep(0.02, 0.25, rd.y) * 0.85;
-    vec3 lit = mix(vec3(0.02, 0.025, 0.04), vec3(0.85, 0.87, 0.9), smoothstep(0.1, 0.8, daylight));
-    lit += sunColor(daylight) * 0.25;
-    return mix(sky, lit, cover);
+    return textureLod(fbo27, clamp(uv, vec2(0.0), vec2(1.0)), 0.0).rgb;
 }
 
 vec3 groundNormal(vec2 p) {
@@ -68,15 +71,6 @@ float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-
-vec3 stars(vec3 rd, float daylight) {
-    vec3 cell = floor(rd * 260.0);
-    float h = hash(cell);
-    float star = step(0.9975, h) * smoothstep(0.45, 0.0, length(fract(rd * 260.0) - 0.5));
-    float twinkle = 0.7 + 0.3 * sin(tc.x * 3.0 + h * 400.0);
-    return vec3(0.9, 0.95, 1.0) * star * twinkle * 3.0 * (1.0 - smoothstep(0.05, 0.35, daylight)) *
-           smoothstep(0.0, 0.15, rd.y);
 }
 
 // Lamps of the settlements along the valley floor: one point in some cells
@@ -168,13 +162,17 @@ void main() {
     if (march(ro, rd, textureGather(fbo61, T), hitT)) {
         vec3 p = ro + rd * hitT;
         result = shadeGround(p, rd, hitT, daylight, beat);
-        vec3 haze = skyGradient(normalize(vec3(rd.x, 0.02, rd.z)), daylight);
+        vec3 haze = skyAbove(ro, rd, daylight);
         result = mix(result, haze, 1.0 - exp(-hitT * 0.011));
         vec4 clip = cc * vec4(p, 1.0);
         gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
     } else {
-        float cover;
-        result = clouds(ro, rd, skyColor(rd, daylight), daylight, cover) + stars(rd, daylight) * (1.0 - cover);
+        // Below the horizon the sky target is dark; rays that pass over the
+        // far end of the valley take the haze there instead.
+        result = texelFetch(fbo27, ivec2(gl_FragCoord.xy), 0).rgb;
+        if (max(result.r, max(result.g, result.b)) <= 0.0) {
+            result = skyAbove(ro, rd, daylight);
+        }
         gl_FragDepth = 1.0;
     }
     if (e2 > 0.0) {
