@@ -36,6 +36,8 @@ constexpr Sampling Nearest = {GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE};
 // Level-by-level targets are read one explicit level at a time.
 constexpr Sampling LevelLinear = {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE};
 constexpr Sampling MipLinear = {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE};
+// Fields that tile across the world.
+constexpr Sampling TiledMipLinear = {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT};
 
 constexpr uint32_t LevelByLevel = RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel;
 constexpr uint32_t DepthAsTexture = RenderTargetFlags::HasDepth | RenderTargetFlags::DepthTexture;
@@ -162,7 +164,7 @@ RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
     // the fade layer
     Relative(43, 1, 0, Linear, {HalfRgba}),
     // fields drawn once and every frame
-    Fixed(50, 2048, 2048, 0, RenderTargetFlags::Mipmapped | RenderTargetFlags::HasDepth, MipLinear,
+    Fixed(50, 2048, 2048, 0, RenderTargetFlags::Mipmapped | RenderTargetFlags::HasDepth, TiledMipLinear,
           {FloatRgba}),
     // reflections
     Fixed(51, 2048, 2048, 0, RenderTargetFlags::Mipmapped, MipLinear, {FloatRgba}),

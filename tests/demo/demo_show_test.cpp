@@ -327,8 +327,9 @@ void PlaceOnSheet(std::vector<unsigned char>& sheet, int columns, int rows, int 
 }
 
 TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
-    // One moment per section of the show.
-    const double ticks[] = {700, 2400, 4200, 5500, 5800, 6800, 8400, 11000, 14000, 15500};
+    // One moment per section of the show; the last, at dusk, before the
+    // finale settles into a still night.
+    const double ticks[] = {700, 2400, 4200, 5500, 5800, 6800, 8400, 11000, 14000, 14600};
     constexpr int Columns = 5;
     constexpr int Rows = 2;
     std::vector<unsigned char> sheet(
@@ -344,8 +345,9 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
                     now.rgba.data());
         PlaceOnSheet(sheet, Columns, Rows, cell++, now);
         EXPECT_GT(now.meanLuma, 0.03);
-        // Half a beat later the picture has changed.
-        RenderAt(t + 12.0, frameNumber++);
+        // Five and a half beats later the picture has changed: the camera,
+        // the time of day, the lamps that pulse on the beat.
+        RenderAt(t + 132.0, frameNumber++);
         EXPECT_GT(MeanDifference(now, ReadScreen()), 0.002);
     }
     SaveRgbaPng("demo_contact_sheet.png", ViewWidth / 2 * Columns, ViewHeight / 2 * Rows, sheet.data());

@@ -10,6 +10,8 @@ uniform sampler2D fbo50; // noise fields: height, lights, fog, rock colour
 //#include "valley/terrain.glsl"
 uniform sampler2D fbo61; // distances reached by the coarse march
 uniform sampler2D fbo27; // the sky behind everything
+
+const float ValleyExposure = 0.4;
 uniform vec3 tc;
 uniform float e1; // daylight
 uniform float e2; // red fog
@@ -180,5 +182,8 @@ void main() {
         vec3 glow = redFog(ro, rd, hitT, e2, transmittance);
         result = result * transmittance + glow;
     }
-    color = vec4(result, 1.0);
+    // The image chain exposes the lit scene by (100 / 30) x 5.6 / 4 pi and adds
+    // its glow pyramid; the valley's light levels were set for a plain tone
+    // curve, so they are brought down to meet that exposure.
+    color = vec4(result * ValleyExposure, 1.0);
 }
