@@ -47,8 +47,11 @@ TEST_F(ValleySky, WhereNoGroundIsHitTheLitSceneIsTheSky) {
     for (int i = 0; i < Width * Height; ++i) {
         if (depth[i] == 1.0f && sky[4 * i] + sky[4 * i + 1] + sky[4 * i + 2] > 0.0f) {
             ++open;
+            // The sky at the valley's exposure of 0.4, written to half
+            // floats, which truncate: within 2^-10 relative.
             for (int c = 0; c < 3; ++c) {
-                ASSERT_EQ(scene[4 * i + c], sky[4 * i + c]) << "pixel " << i;
+                const float expected = sky[4 * i + c] * 0.4f;
+                ASSERT_NEAR(scene[4 * i + c], expected, expected * 0x1p-10f + 1e-7f) << "pixel " << i;
             }
         } else if (depth[i] == 1.0f) {
             // Over the valley's far end, below the horizon: the haze, never black.
