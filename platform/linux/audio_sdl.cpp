@@ -1,3 +1,4 @@
+#include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -69,6 +70,7 @@ void SilenceAlsaErrors() {
 } // namespace
 
 void PlatformWaveOutOpen() {
+    InstallStopSignalHandlers();
     SilenceAlsaErrors();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;

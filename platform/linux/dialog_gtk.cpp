@@ -1,3 +1,4 @@
+#include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
 #include <gdk/gdkx.h>
@@ -200,6 +201,7 @@ void BuildDialog(const SetupDialogLists& lists) {
 } // namespace
 
 SetupDialogResult PlatformRunSetupDialog(const SetupDialogLists& lists) {
+    InstallStopSignalHandlers();
     // The C locale stays in force for the rest of the process.
     gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) {

@@ -1,19 +1,33 @@
+#include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
+
+LinuxScreenCalls ScreenCalls{&SDL_CreateWindow, &SDL_SetWindowDisplayMode, &SDL_SetWindowFullscreen};
 
 namespace {
 
 SDL_Window* renderWindow;
 bool fullScreenRequested;
 SDL_DisplayMode fullScreenMode;
+// The window that (may have) switched the display mode, until the way out
+// switches it back.
+SDL_Window* fullScreenWindow;
 
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
+    InstallStopSignalHandlers();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    // Pointer motion never enters the queue: the demo does not use it, and a
+    // long loading step must not let it fill the queue ahead of Escape.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+    return true;
 }
 
 DisplayMode FromSdl(const SDL_DisplayMode& mode) {
@@ -35,16 +49,27 @@ SDL_Window* CreateWindowWithDepth(int32_t width, int32_t height, int depthBits) 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
-    return SDL_CreateWindow("", 0, 0, width, height, flags);
+    return ScreenCalls.createWindow("", 0, 0, width, height, flags);
 }
 
 int SetSwapInterval(int interval) {
+    VideoLock lock;
     return SDL_GL_SetSwapInterval(interval);
 }
 
 } // namespace
 
+void RestoreDesktopDisplayMode() {
+    // SDL puts back the desktop mode it found at start-up when the last
+    // full-screen window on the display leaves full screen.
+    if (fullScreenWindow != nullptr) {
+        ScreenCalls.setWindowFullscreen(fullScreenWindow, 0);
+        fullScreenWindow = nullptr;
+    }
+}
+
 bool PlatformDisplayMode(int32_t index, DisplayMode* mode) {
+    VideoLock lock;
     SDL_DisplayMode sdlMode;
     if (!EnsureVideo() || index < 0 || index >= SDL_GetNumDisplayModes(0) ||
         SDL_GetDisplayMode(0, index, &sdlMode) != 0) {
@@ -55,6 +80,7 @@ bool PlatformDisplayMode(int32_t index, DisplayMode* mode) {
 }
 
 bool PlatformCurrentDisplayMode(DisplayMode* mode) {
+    VideoLock lock;
     SDL_DisplayMode sdlMode;
     if (!EnsureVideo() || SDL_GetCurrentDisplayMode(0, &sdlMode) != 0) {
         return false;
@@ -66,6 +92,7 @@ bool PlatformCurrentDisplayMode(DisplayMode* mode) {
 bool PlatformSwitchDisplayMode(int32_t width, int32_t height, int32_t refreshRate) {
     // SDL changes the display mode through a full-screen window, so the switch
     // is validated here and applied when the render window exists.
+    VideoLock lock;
     if (!EnsureVideo()) {
         return false;
     }
@@ -79,6 +106,7 @@ bool PlatformSwitchDisplayMode(int32_t width, int32_t height, int32_t refreshRat
 }
 
 bool PlatformOpenWindow(int32_t width, int32_t height) {
+    VideoLock lock;
     if (!EnsureVideo()) {
         return false;
     }
@@ -89,23 +117,35 @@ bool PlatformOpenWindow(int32_t width, int32_t height) {
     if (renderWindow == nullptr) {
         return false;
     }
-    if (fullScreenRequested && (SDL_SetWindowDisplayMode(renderWindow, &fullScreenMode) != 0 ||
-                                SDL_SetWindowFullscreen(renderWindow, SDL_WINDOW_FULLSCREEN) != 0)) {
-        return false;
+    if (fullScreenRequested) {
+        // A mode the way out could not put back after a stop signal is not
+        // switched to.
+        if (!PrepareStopSignalsForModeChange()) {
+            return false;
+        }
+        // Recorded before the switch: a failure half-way is put back too.
+        fullScreenWindow = renderWindow;
+        if (ScreenCalls.setWindowDisplayMode(renderWindow, &fullScreenMode) != 0 ||
+            ScreenCalls.setWindowFullscreen(renderWindow, SDL_WINDOW_FULLSCREEN) != 0) {
+            return false;
+        }
     }
     return true;
 }
 
 void PlatformHideCursor() {
+    VideoLock lock;
     SDL_ShowCursor(SDL_DISABLE);
 }
 
 bool PlatformCreateGlContext() {
+    VideoLock lock;
     SDL_GLContext context = SDL_GL_CreateContext(renderWindow);
     return context != nullptr && SDL_GL_MakeCurrent(renderWindow, context) == 0;
 }
 
 void* PlatformGlProcAddress(const char* name) {
+    VideoLock lock;
     return SDL_GL_GetProcAddress(name);
 }
 
@@ -114,5 +154,6 @@ PlatformSwapIntervalProc PlatformSwapIntervalFunction() {
 }
 
 void PlatformPresent() {
+    VideoLock lock;
     SDL_GL_SwapWindow(renderWindow);
 }

@@ -9,53 +9,36 @@ out=$2
 mkdir -p "$out"
 start_xvfb 640 360
 
-# luma FILE X Y: brightness 0..255 of one pixel (y from the top).
-luma() {
-    convert "$1" -crop "1x1+$2+$3" -colorspace Gray -format '%[fx:int(255*u)]' info:
-}
-white() { [ "$(luma "$1" "$2" "$3")" -ge 250 ]; }
-black() { [ "$(luma "$1" "$2" "$3")" -le 5 ]; }
-
-# The bar seen at 0.85 progress, shown while the soundtrack is decoded: in a
-# 640 x 360 viewport the outline spans x 64 ... 576 and rows 161 ... 199, the
-# fill x 70 ... 494 and rows 168 ... 192.
-is_bar_at_085() {
-    local f=$1
-    white "$f" 65 180 && white "$f" 320 162 && white "$f" 320 198 && white "$f" 575 180 &&
-        white "$f" 100 180 && white "$f" 480 180 && black "$f" 510 180 && black "$f" 320 150 &&
-        black "$f" 30 180 && black "$f" 320 210
-}
-
 "$intro" </dev/null &
 pid=$!
 E2E_PIDS+=($pid)
 start_past_dialog "$pid" || fail "the setup dialog did not start the demo"
 
-seen_bar=""
-for i in $(seq 1 400); do
-    kill -0 "$pid" 2>/dev/null || fail "intro ended during loading"
-    screenshot "$out/loading.png"
-    if is_bar_at_085 "$out/loading.png"; then
-        seen_bar=yes
-        break
-    fi
-    sleep 0.02
-done
-[ -n "$seen_bar" ] || fail "no loading bar at 0.85 progress was seen (last screen in $out/loading.png)"
+# Loading and the soundtrack's decoding take long on a busy machine: the
+# waits below poll the screen with generous limits instead of assuming how
+# long each step takes.
+wait_for_bar_at_085 "$pid" 180 "$out/loading.png" ||
+    fail "no loading bar at 0.85 progress was seen (last screen in $out/loading.png)"
 
-# Playback: two pictures a second apart, neither black, and different.
-sleep 4
-screenshot "$out/show_a.png"
-sleep 1
-screenshot "$out/show_b.png"
-for f in "$out/show_a.png" "$out/show_b.png"; do
-    mean=$(convert "$f" -colorspace Gray -format '%[fx:int(255*mean)]' info:)
-    [ "$mean" -ge 10 ] || fail "$f is black (mean luma $mean)"
+# Playback: a picture of the show (no loading bar, not black), then another
+# one at least a second later, not black either, and different.
+wait_for_playback "$pid" 180 "$out/show_a.png" ||
+    fail "no picture of the show after loading (last screen in $out/show_a.png, mean luma $(mean_luma "$out/show_a.png"))"
+changed=0
+for i in $(seq 1 20); do
+    sleep 1
+    screenshot "$out/show_b.png"
+    ! is_loading_frame "$out/show_b.png" || fail "the loading bar came back during playback"
+    mean=$(mean_luma "$out/show_b.png")
+    [ "$mean" -ge 10 ] || fail "$out/show_b.png is black (mean luma $mean)"
+    changed=$(compare -metric AE -fuzz 2% "$out/show_a.png" "$out/show_b.png" null: 2>&1 || true)
+    changed=${changed%% *}
+    # A busy machine may not have presented a new frame within the second.
+    [ "$changed" -gt 1000 ] && break
 done
-changed=$(compare -metric AE -fuzz 2% "$out/show_a.png" "$out/show_b.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 1000 ] || fail "the picture did not change over a second ($changed pixels differ)"
+[ "$changed" -gt 1000 ] || fail "the picture did not change over $i s ($changed pixels differ)"
 
 press Escape
 wait_for_exit "$pid" 30
 [ "$EXIT_CODE" = 0 ] || fail "Escape during playback: exit code $EXIT_CODE"
-echo "show test passed"
+echo "show test passed (the show moved within $i s)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # intro opens a borderless window of the mode's size at (0, 0), and ends with
-# exit code 0 on Escape and on a quit request.
+# exit code 0 on Escape and on a termination request (SIGTERM).
 # Usage: window_test.sh INTRO OUTPUT_DIR
 source "$(dirname "$0")/lib.sh"
 intro=$1
@@ -36,5 +36,5 @@ start_past_dialog "$pid" || fail "the setup dialog did not start the demo for th
 id=$(wait_for_window "$pid") || fail "no window appeared for the quit test"
 kill -TERM "$pid"
 wait_for_exit "$pid" 30
-[ "$EXIT_CODE" = 0 ] || fail "quit request: exit code $EXIT_CODE"
+[ "$EXIT_CODE" = 0 ] || fail "SIGTERM: exit code $EXIT_CODE"
 echo "window test passed"

@@ -2,18 +2,21 @@
 # intro.exe under Wine from the setup dialog to playback: Start with the
 # defaults opens the borderless render window of the mode's size at (0, 0)
 # (after the full-screen switch to the current mode); the loading bar shows;
-# playback runs on a clock that follows the wave-out position in real time;
+# playback runs on a clock that follows the sound the audio server plays;
 # Escape during playback, and a quit message during loading, end it with exit
 # code 0; with no audio server it ends by itself with exit code 0 right
 # after loading (the first position query fails).
-# Usage: run_test.sh PREFIX INTRO_EXE INSPECT_EXE OUTPUT_DIR
+# Usage: run_test.sh PREFIX INTRO_EXE INSPECT_EXE SOUNDTRACK_LZMA OUTPUT_DIR
 source "$(dirname "$0")/wine_lib.sh"
 prefix=$1
 intro=$2
 inspect=$3
-out=$4
+soundtrack=$4
+out=$5
 read_clock() { python3 "$(dirname "$0")/read_clock.py" "$PID" "$intro" "$@"; }
 mkdir -p "$out"
+# The sound intro.exe plays, as its own decoder unpacks it.
+xz --format=lzma -dc "$soundtrack" >"$WINE_TEST_DIR/soundtrack.pcm"
 start_xvfb 640 360
 use_wine "$prefix"
 start_pulse
@@ -73,13 +76,19 @@ EXPECTED
     [ "$seen_bar" = yes ] || fail "no loading bar was seen before playback"
     read_clock --wait-playing 180 || fail "playback did not start"
     [ "$(streams)" -ge 1 ] || fail "playback opened no sound stream"
-    rate=$(read_clock --rate 8)
-    echo "$rate" >"$out/run_clock.txt"
-    read -r _ pace _ advance _ wall _ <<<"$rate"
-    # Real-time pace, and never ahead of real time (by more than the frame or
-    # two that separate a device query from its sighting here).
-    python3 -c "import sys; sys.exit(0 if abs($pace - 1.0) <= 0.05 and $advance <= $wall + 0.3 else 1)" ||
-        fail "the clock does not follow real time: $rate"
+    # The clock against the sound the server played (the null sink's monitor,
+    # matched against the soundtrack), not against wall time: on a busy
+    # machine the device underruns and the sound stalls, and the clock must
+    # stall with it. Two 0.5 s stops of the process make the sound stall even
+    # on an idle machine, so that a clock that ran on by wall time is caught.
+    # Each new clock value, as soon as it is seen, against the sound played
+    # then: the same pace (within 3 %), in step (median within 0.15 s), and
+    # never more than 0.3 s ahead of the sound.
+    follow=$(READ_CLOCK_TRACE="$out/run_clock_trace.txt" read_clock --follow 8 "$WINE_TEST_DIR/soundtrack.pcm" null.monitor 2)
+    echo "$follow" >"$out/run_clock.txt"
+    read -r _ pace _ offset _ ahead _ <<<"$follow"
+    python3 -c "import sys; sys.exit(0 if abs($pace - 1.0) <= 0.03 and abs($offset) <= 0.15 and $ahead <= 0.3 else 1)" ||
+        fail "the clock does not follow the played sound: $follow"
     screenshot "$out/run_playback.png"
     xdotool key Escape
     wait_for_exit "$PID" 10
