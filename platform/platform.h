@@ -42,8 +42,10 @@ typedef int (*PlatformSwapIntervalProc)(int interval);
 PlatformSwapIntervalProc PlatformSwapIntervalFunction();
 void PlatformPresent();
 
-// Takes at most one message from the window system's queue. True when it was a
-// stop request: Escape pressed, or a quit request.
+// Takes at most one message the demo uses from the window system's queue. True
+// when it was a stop request: Escape pressed, or a quit request. Messages the
+// demo does not use never hold one back: Windows coalesces pointer moves; the
+// Linux layer drops such events, all that are queued ahead of it.
 bool PlatformPumpMessages();
 
 // Setup dialog widgets. The portable model (app/setup_dialog_model.h) supplies
