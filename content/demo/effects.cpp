@@ -198,6 +198,9 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(OutputScrollOverlayFragSource, Overlay), ScrollOverlayUniforms, ScrollOverlaySamplers,
          {}),
     Bind(FullScreen(OutputBarOverlayFragSource, Overlay), BarOverlayUniforms, {}, {}),
+    // Meshes and their G-buffer writers (mesh/, gbuffer/).
+    // Transparent effects and the lighting (transparency/, lighting/).
+    // Titles, credits and sprites (overlay/).
 };
 
 namespace {

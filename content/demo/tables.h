@@ -340,6 +340,9 @@ enum EffectIndex : int32_t {
     ImageOverlayEffect,
     ScrollOverlayEffect,
     BarOverlayEffect,
+    // Meshes and their G-buffer writers (mesh/, gbuffer/).
+    // Transparent effects and the lighting (transparency/, lighting/).
+    // Titles, credits and sprites (overlay/).
     EffectCount
 };
 
