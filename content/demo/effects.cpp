@@ -75,6 +75,10 @@ SamplerBinding ScreenBlendSamplers[] = {
 };
 
 UniformBinding FadeLayerUniforms[] = {Animated(0), Animated(1)};
+StorageBlockBinding FadeLayerBlocks[] = {Block(Ssbo10, StorageBlockNameBlob_ssbo10)};
+SamplerBinding BrightPartsSamplers[] = {Texture(Fbo20, SamplerNameBlob_fbo20, SamplerNameBlob_fbo20a)};
+StorageBlockBinding DazzleCounterBlocks[] = {Block(Ssbo10, StorageBlockNameBlob_ssbo10)};
+SamplerBinding DazzleCountSamplers[] = {Texture(Fbo25, SamplerNameBlob_fbo25, SamplerNameBlob_fbo25a)};
 SamplerBinding CircleOfConfusionSamplers[] = {
     Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a),
     Texture(Fbo26, SamplerNameBlob_fbo26, SamplerNameBlob_fbo26a),
@@ -173,7 +177,7 @@ constinit EffectDesc Effects[EffectCount] = {
     FullScreen(LensRampFragSource, Precompute | WriteColour),
     FullScreen(LensTexturesFragSource, Precompute | WriteColour),
     // Pass 58: fades and flashes, laid over the picture before its tone curve.
-    Bind(FullScreen(OutputFadeLayerFragSource, WriteColour), FadeLayerUniforms, {}, {}),
+    Bind(FullScreen(OutputFadeLayerFragSource, WriteColour), FadeLayerUniforms, {}, FadeLayerBlocks),
     // Passes 67-70: depth of field from the fogged scene.
     Bind(FullScreen(DofCocFragSource, WriteColour), {}, CircleOfConfusionSamplers, {}),
     Bind(FullScreen(DofBlurFirstFragSource, WriteColour), {}, BokehFirstSamplers, {}),
@@ -198,6 +202,11 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(OutputScrollOverlayFragSource, Overlay), ScrollOverlayUniforms, ScrollOverlaySamplers,
          {}),
     Bind(FullScreen(OutputBarOverlayFragSource, Overlay), BarOverlayUniforms, {}, {}),
+    // Pass 52: the bright parts of the last lit scene; passes 59 and 60: how
+    // much of it is bright, for the fade layer's dazzle.
+    Bind(FullScreen(DazzleBrightFragSource, WriteColour), {}, BrightPartsSamplers, {}),
+    Bind(Compute(DazzleResetCompSource, WriteColour, 1), {}, {}, DazzleCounterBlocks),
+    Bind(Compute(DazzleCountCompSource, WriteColour, 128, 128), {}, DazzleCountSamplers, DazzleCounterBlocks),
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // Transparent effects and the lighting (transparency/, lighting/).
     // Titles, credits and sprites (overlay/).

@@ -340,6 +340,9 @@ enum EffectIndex : int32_t {
     ImageOverlayEffect,
     ScrollOverlayEffect,
     BarOverlayEffect,
+    BrightPartsEffect,
+    DazzleResetEffect,
+    DazzleCountEffect,
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // Transparent effects and the lighting (transparency/, lighting/).
     // Titles, credits and sprites (overlay/).
@@ -390,6 +393,9 @@ enum ClipDataIndex : int32_t {
     ToneMapData,
     AntiAliasData,
     GrainData,
+    BrightPartsData,
+    DazzleResetData,
+    DazzleCountData,
     ClipDataCount
 };
 

@@ -144,6 +144,9 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(ToneMapEffect),
     Runs(AntiAliasEffect),
     Runs(GrainEffect),
+    Runs(BrightPartsEffect),
+    Runs(DazzleResetEffect),
+    Runs(DazzleCountEffect),
 };
 
 namespace {
@@ -202,6 +205,10 @@ ClipDesc FogMarchClips[] = {Clip(0, ShowEnd, FogMarchData)};
 ClipDesc FogRowBlurClips[] = {Clip(0, ShowEnd, FogBlurHorizontalData)};
 ClipDesc FogColumnBlurClips[] = {Clip(0, ShowEnd, FogBlurVerticalData)};
 ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
+// The dazzle: the last lit scene's bright parts, counted for the fade layer.
+ClipDesc BrightPartsClips[] = {Clip(0, ShowEnd, BrightPartsData)};
+ClipDesc DazzleResetClips[] = {Clip(0, ShowEnd, DazzleResetData)};
+ClipDesc DazzleCountClips[] = {Clip(0, ShowEnd, DazzleCountData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -274,15 +281,15 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo24), Clears, HalfGBufferClips),    // 49
     Pass(Into(Fbo71), Clears, HalfDepthClips),      // 50
     Pass(Into(Fbo27), 0, SkyClips),                 // 51
-    Pass(Into(Fbo25), Clears),                      // 52
+    Pass(Into(Fbo25), Clears, BrightPartsClips),    // 52
     Pass(Into(Fbo61), Clears, ValleyCoarseClips),   // 53
     Pass(Into(Fbo60), Clears),                      // 54
     Pass(Into(Fbo62), Clears),                      // 55
     Pass(Into(Fbo503), Clears),                     // 56
     Pass(Into(Fbo503), 0),                          // 57
     Pass(Into(Fbo43), Clears, FadeLayerClips),      // 58
-    Pass(ComputeTarget, 0),                         // 59
-    Pass(ComputeTarget, 0),                         // 60
+    Pass(ComputeTarget, 0, DazzleResetClips),       // 59
+    Pass(ComputeTarget, 0, DazzleCountClips),       // 60
     Pass(Into(Fbo20), Clears, ValleySceneClips),    // 61
     Pass(AnimationOnlyTarget, 0, SkyTimeClips),     // 62
     Pass(Into(Fbo21), Clears, FogMarchClips),       // 63

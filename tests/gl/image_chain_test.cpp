@@ -112,6 +112,8 @@ enum FixturePass {
     LensRampStep,
     LensTexturesStep,
     FadeLayerStep,
+    DazzleResetStep, // compute passes
+    DazzleCountStep,
     FadeOverlayStep, // screen passes from here on, each clearing the screen first
     ImageOverlayStep,
     BarOverlayStep,
@@ -133,6 +135,8 @@ ClipData StepData[StepCount] = {
     Runs(LensRampEffect),
     Runs(LensTexturesEffect),
     Runs(FadeLayerEffect, FadeTracks, 2),
+    Runs(DazzleResetEffect),
+    Runs(DazzleCountEffect),
     Runs(FadeOverlayEffect, FadeTracks, 2),
     Runs(ImageOverlayEffect, FadeTracks, 1),
     Runs(BarOverlayEffect, FadeTracks, 1),
@@ -140,18 +144,18 @@ ClipData StepData[StepCount] = {
 ClipDesc StepClips[StepCount];
 PassDesc StepPasses[StepCount];
 const ClipDesc* StepRunOnce[StepCount];
-constexpr RenderTargetIndex StepTargets[FadeOverlayStep] = {
+constexpr RenderTargetIndex StepTargets[DazzleResetStep] = {
     Fbo200, Fbo201, Fbo202, Fbo203, Fbo6, Fbo7, Fbo10, Fbo11, Fbo3, Fbo4, Fbo2, Fbo500, Fbo501, Fbo43};
 constexpr EffectIndex UsedEffects[] = {
-    CircleOfConfusionEffect, BokehFirstEffect, BokehSecondEffect, DepthOfFieldEffect,
-    GlowDownEffect,          GlowUpEffect,     GlareFirstEffect,  GlareSecondEffect,
-    ToneMapEffect,           AntiAliasEffect,  GrainEffect,       LensRampEffect,
-    LensTexturesEffect,      FadeLayerEffect,  FadeOverlayEffect, ImageOverlayEffect,
-    BarOverlayEffect,
+    CircleOfConfusionEffect, BokehFirstEffect,  BokehSecondEffect, DepthOfFieldEffect,
+    GlowDownEffect,          GlowUpEffect,      GlareFirstEffect,  GlareSecondEffect,
+    ToneMapEffect,           AntiAliasEffect,   GrainEffect,       LensRampEffect,
+    LensTexturesEffect,      FadeLayerEffect,   FadeOverlayEffect, ImageOverlayEffect,
+    BarOverlayEffect,        DazzleResetEffect, DazzleCountEffect,
 };
 constexpr RenderTargetIndex UsedTargets[] = {Fbo2,   Fbo3,   Fbo4,   Fbo6,   Fbo7,   Fbo10,
-                                             Fbo11,  Fbo26,  Fbo43,  Fbo70,  Fbo200, Fbo201,
-                                             Fbo202, Fbo203, Fbo500, Fbo501, Fbo5001};
+                                             Fbo11,  Fbo25,  Fbo26,  Fbo43,  Fbo70,  Fbo200,
+                                             Fbo201, Fbo202, Fbo203, Fbo500, Fbo501, Fbo5001};
 
 bool NoFrames(float, uint32_t, int32_t) {
     return false;
@@ -171,8 +175,9 @@ class ImageChain : public GlTest {
         Content = DemoContent();
         for (int i = 0; i < StepCount; ++i) {
             StepClips[i] = ClipDesc{0, 1 << 20, {}, &StepData[i]};
-            StepPasses[i] = i < FadeOverlayStep ? PassDesc{StepTargets[i] + 1, 0, &StepClips[i], 1, {}}
-                                                : PassDesc{ScreenTarget, 1, &StepClips[i], 1, {}};
+            StepPasses[i] = i < DazzleResetStep   ? PassDesc{StepTargets[i] + 1, 0, &StepClips[i], 1, {}}
+                            : i < FadeOverlayStep ? PassDesc{ComputeTarget, 0, &StepClips[i], 1, {}}
+                                                  : PassDesc{ScreenTarget, 1, &StepClips[i], 1, {}};
         }
         Content.passes = StepPasses;
         Content.passCount = StepCount;
@@ -181,6 +186,7 @@ class ImageChain : public GlTest {
             BuildRenderTarget(t);
         }
         BuildStorageBuffer(Ssbo1);
+        BuildStorageBuffer(Ssbo10);
         for (EffectIndex e : UsedEffects) {
             BuildEffect(e, NoFrames);
         }
@@ -228,6 +234,21 @@ class ImageChain : public GlTest {
                          {value, value, value, 1}),
                    0, level);
         }
+    }
+
+    // The dazzle counters: bright texels and texels counted.
+    static void SetCounters(int32_t bright, int32_t counted) {
+        const int32_t counters[2] = {bright, counted};
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, Content.storageBuffers[Ssbo10].buffer);
+        glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof counters, counters);
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    }
+    static std::array<int32_t, 2> Counters() {
+        std::array<int32_t, 2> counters{};
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, Content.storageBuffers[Ssbo10].buffer);
+        glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof counters, counters.data());
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+        return counters;
     }
 
     // The camera block's camera-to-world matrix; the rest stays as it is.
@@ -1068,29 +1089,65 @@ TEST_F(ImageChain, GrainAndDitherMatchTheirReferenceAndMeans) {
     }
 }
 
-TEST_F(ImageChain, TheFadeLayerFoldsFadeAndFlashIntoOneLayer) {
+TEST_F(ImageChain, TheFadeLayerFoldsFadeFlashAndDazzleIntoOneLayer) {
     const struct {
         const char* name;
         uint8_t fade, flash;
-    } cases[] = {{"full picture", 255, 0},
-                 {"black", 0, 0},
-                 {"half faded", 128, 0},
-                 {"flash", 255, 200},
-                 {"flash while fading", 100, 90}};
+        int32_t bright, counted; // the dazzle counters
+    } cases[] = {{"full picture", 255, 0, 0, 100},
+                 {"black", 0, 0, 0, 100},
+                 {"half faded", 128, 0, 0, 100},
+                 {"flash", 255, 200, 0, 100},
+                 {"flash while fading", 100, 90, 0, 100},
+                 {"nothing counted yet", 255, 0, 0, 0},
+                 {"a little bright: no dazzle", 255, 0, 2, 100},
+                 {"a tenth bright", 255, 0, 10, 100},
+                 {"mostly bright: full dazzle", 255, 0, 60, 100},
+                 {"dazzle under a flash, fading", 150, 100, 15, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FadeKey[0].value = c.fade;
         FlashKey[0].value = c.flash;
         FadeTracks[0].preValue = c.fade;
         FadeTracks[1].preValue = c.flash;
+        SetCounters(c.bright, c.counted);
         Run(FadeLayerStep);
         const Vec4 layer = Read(Fbo43).fetch(10, 10);
         const double e1 = c.fade * double(ByteScale), e2 = c.flash * double(ByteScale);
+        // The dazzle rises smoothly from 2 % to 25 % bright, up to 0.3 of the
+        // way to white, and the animated flash comes on top of it.
+        const double fraction = c.counted > 0 ? double(c.bright) / c.counted : 0.0;
+        const double s = std::clamp((fraction - 0.02) / 0.23, 0.0, 1.0);
+        const double dazzle = 0.3 * s * s * (3 - 2 * s);
+        const double flash = 1 - (1 - e2) * (1 - dazzle);
         const double picture = 0.37;
         const double white = 6.0; // red of the flash colour
         const double shown = picture * (1 - layer[3]) + layer[0] * layer[3];
-        EXPECT_NEAR(shown, e1 * (picture + (white - picture) * e2), 4 * HalfWrite * white);
+        EXPECT_NEAR(shown, e1 * (picture + (white - picture) * flash), 4 * HalfWrite * white);
     }
+    SetCounters(0, 0);
+}
+
+TEST_F(ImageChain, TheDazzleCountsTheTexelsBrighterThanNinetyPercent) {
+    // A pattern of known luminances across the bright-parts target; the
+    // count covers exactly the target's texels whatever the fixed grid.
+    const RenderTargetDesc& r = Target(Fbo25);
+    Image image(r.width, r.height, {0, 0, 0, 1});
+    int32_t expected = 0;
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            const double value = ((x * 7 + y * 3) % 10) * 0.1 + 0.05; // 0.05 ... 0.95
+            image.px[size_t(y * r.width + x)][0] = value;
+            expected += value > 0.9 ? 1 : 0;
+        }
+    }
+    Upload(Fbo25, image);
+    SetCounters(12345, 678);
+    Run(DazzleResetStep);
+    EXPECT_EQ(Counters(), (std::array<int32_t, 2>{0, 0}));
+    Run(DazzleCountStep);
+    EXPECT_EQ(Counters(), (std::array<int32_t, 2>{expected, r.width * r.height}));
+    SetCounters(0, 0);
 }
 
 // --- Screen overlays ---------------------------------------------------------
