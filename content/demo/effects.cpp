@@ -22,6 +22,7 @@ constexpr EffectDesc FullScreen(int32_t fragmentSource, uint32_t flags, uint32_t
 StorageBlockBinding CameraBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 StorageBlockBinding CameraDeriveBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 StorageBlockBinding ListResetBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
+SamplerBinding ListResetSamplers[] = {Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a)};
 StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
 
 SamplerBinding ValleyCoarseSamplers[] = {Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a)};
@@ -127,6 +128,36 @@ SamplerBinding ScrollOverlaySamplers[] = {
 };
 UniformBinding BarOverlayUniforms[] = {Animated(0)};
 
+// Transparent effects and the lighting: the camera block and the two list
+// buffers; the effects test depth against the opaque surfaces, write neither
+// depth nor colour and leave their fragments in the lists.
+constexpr uint32_t Transparent = EffectFlags::DepthTest;
+SamplerBinding SmokeSamplers[] = {Texture(Fbo3850, SamplerNameBlob_fbo3850, SamplerNameBlob_fbo3850a)};
+StorageBlockBinding SmokeBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                     Block(Ssbo20, StorageBlockNameBlob_ssbo20),
+                                     Block(Ssbo21, StorageBlockNameBlob_ssbo21)};
+SamplerBinding SparksSamplers[] = {Texture(Fbo3600, SamplerNameBlob_fbo3600, SamplerNameBlob_fbo3600a)};
+StorageBlockBinding SparksBlocks[] = {
+    Block(Ssbo1, StorageBlockNameBlob_ssbo1), Block(Ssbo3601, StorageBlockNameBlob_ssbo3601),
+    Block(Ssbo20, StorageBlockNameBlob_ssbo20), Block(Ssbo21, StorageBlockNameBlob_ssbo21)};
+StorageBlockBinding GlassBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                     Block(Ssbo20, StorageBlockNameBlob_ssbo20),
+                                     Block(Ssbo21, StorageBlockNameBlob_ssbo21)};
+SamplerBinding LightingSamplers[] = {
+    Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a),
+    LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
+    LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
+    LetteredTexture(Fbo23, 3, SamplerNameBlob_fbo23d),
+    LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
+    Texture(Fbo27, SamplerNameBlob_fbo27, SamplerNameBlob_fbo27a),
+    Texture(Fbo503, SamplerNameBlob_fbo503, SamplerNameBlob_fbo503a),
+};
+StorageBlockBinding LightingBlocks[] = {
+    Block(Ssbo1, StorageBlockNameBlob_ssbo1),       Block(Ssbo901, StorageBlockNameBlob_ssbo901),
+    Block(Ssbo3511, StorageBlockNameBlob_ssbo3511), Block(Ssbo20, StorageBlockNameBlob_ssbo20),
+    Block(Ssbo21, StorageBlockNameBlob_ssbo21),
+};
+
 // Over the picture on the screen, blended by the overlay's alpha.
 constexpr uint32_t Overlay = EffectFlags::Blend | WriteColour;
 
@@ -143,8 +174,9 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(CameraCopyCompSource, WriteColour, 1), {}, {}, CameraBlocks),
     // Pass 2: view, projection and inverses from the copied camera.
     Bind(Compute(CameraDeriveCompSource, WriteColour, 1), {}, {}, CameraDeriveBlocks),
-    // Pass 18: no transparent fragments yet this frame.
-    Bind(Compute(TransparencyResetCompSource, WriteColour, 1), {}, {}, ListResetBlocks),
+    // Pass 18: no transparent fragments yet this frame, lists sized to the
+    // G-buffer.
+    Bind(Compute(TransparencyResetCompSource, WriteColour, 1), {}, ListResetSamplers, ListResetBlocks),
     // Pass 19: no surface, far depth, empty lists.
     Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), {}, {}, GBufferClearBlocks),
     // The valley, until the world's meshes and lighting replace it: its noise
@@ -209,6 +241,21 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(DazzleCountCompSource, WriteColour, 128, 128), {}, DazzleCountSamplers, DazzleCounterBlocks),
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // Transparent effects and the lighting (transparency/, lighting/).
+    // Smoke from the rest stop's chimney: 48 puffs of two triangles.
+    Bind(Draw(TransparencySmokeVertSource, TransparencySmokeFragSource, Transparent, GL_TRIANGLES, 48 * 6,
+              GL_LESS),
+         {}, SmokeSamplers, SmokeBlocks),
+    // Sparks and dust motes: the 256 sprites of the sprite list.
+    Bind(Draw(TransparencySparksVertSource, TransparencySparksFragSource, Transparent, GL_TRIANGLES, 256 * 6,
+              GL_LESS),
+         {}, SparksSamplers, SparksBlocks),
+    // The glass front of the kiosk: one pane.
+    Bind(
+        Draw(TransparencyGlassVertSource, TransparencyGlassFragSource, Transparent, GL_TRIANGLES, 6, GL_LESS),
+        {}, {}, GlassBlocks),
+    // The lit scene from the G-buffer, with overlay and transparency.
+    Bind(FullScreen(LightingLightingFragSource, WritesDepth, GL_ALWAYS), {}, LightingSamplers,
+         LightingBlocks),
     // Titles, credits and sprites (overlay/).
 };
 

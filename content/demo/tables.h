@@ -345,6 +345,10 @@ enum EffectIndex : int32_t {
     DazzleCountEffect,
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // Transparent effects and the lighting (transparency/, lighting/).
+    SmokeEffect,
+    SparksEffect,
+    GlassEffect,
+    LightingEffect,
     // Titles, credits and sprites (overlay/).
     EffectCount
 };

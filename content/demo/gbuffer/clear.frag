@@ -8,16 +8,10 @@ layout(location = 1) out vec4 emitted;
 layout(location = 2) out vec4 lightMap;
 layout(location = 3) out vec4 material;
 
-// Heads that fit in the buffer: its 67108864 bytes less the 16-byte header.
-const uint HeadCapacity = 16777212u;
-
 void main() {
-    uvec2 pixel = uvec2(gl_FragCoord.xy);
-    uint index = pixel.y * headSize.x + pixel.x;
-    // The head image may be smaller than this target when the picture is
-    // rendered at another size: pixels outside it have no list.
-    if (pixel.x < headSize.x && pixel.y < headSize.y && index < HeadCapacity) {
-        heads[index] = -1;
+    int head = headIndex(ivec2(gl_FragCoord.xy));
+    if (head >= 0) {
+        heads[head] = -1;
     }
     baseColour = vec4(0.0);
     emitted = vec4(0.0);

@@ -1,0 +1,18 @@
+#version 430
+// A smoke puff from the flipbook volume, its frame (the volume's depth)
+// following the puff's age, into the transparency lists.
+in vec2 U;
+in float age;
+in float viewDistance;
+//#include "transparency/lists.glsl"
+//#include "transparency/nodes.glsl"
+//#include "transparency/append.glsl"
+uniform sampler3D fbo3850;
+
+void main() {
+    float frames = float(textureSize(fbo3850, 0).z);
+    vec4 puff = linearColour(texture(fbo3850, vec3(U, (age * (frames - 1.0) + 0.5) / frames)));
+    // Fades in as it leaves the chimney; the flipbook itself thins it out.
+    puff.a *= 0.8 * smoothstep(0.0, 0.08, age);
+    appendFragment(puff, viewDistance);
+}
