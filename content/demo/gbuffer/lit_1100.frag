@@ -1,0 +1,14 @@
+#version 430
+// Light-mapped mesh 1100 (the near terrain) into the G-buffer: base colour, normal
+// map, material, emitted colour and its own light map.
+uniform sampler2D fbo1100;
+uniform sampler2D fbo1101;
+uniform sampler2D fbo1102;
+uniform sampler2D fbo1103;
+uniform sampler2D fbo1104;
+//#include "gbuffer/write.glsl"
+//#include "gbuffer/light_mapped.glsl"
+
+void main() {
+    WriteLightMapped(fbo1100, fbo1101, fbo1102, fbo1103, fbo1104);
+}
