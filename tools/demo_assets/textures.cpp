@@ -2,6 +2,7 @@
 // sprite sheets, a smoke flipbook and the screen's animation.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/overlay_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
     const uint32_t seed = static_cast<uint32_t>(t.id);
     switch (t.art) {
     case demo::TextureArt::Flat:
+    case demo::TextureArt::Picture: // pictures are overlay art (overlay_art.cpp)
         return tint;
     case demo::TextureArt::BaseColour: {
         const float n = Fbm(u, v, 4, 5, seed);
@@ -124,17 +126,6 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
         const float dx = u - 0.5f;
         const float dy = v - 0.5f;
         return Scale(tint, SmoothStep(0.25f, 0.0f, std::sqrt(dx * dx + dy * dy)));
-    }
-    case demo::TextureArt::Picture: {
-        // A sky-like gradient with soft light spots, different per layer.
-        const float phase = static_cast<float>(layer) / static_cast<float>(layers > 0 ? layers : 1);
-        const float glow = Fbm(u * 0.5f + phase, v * 0.5f, 3, 4, seed + static_cast<uint32_t>(layer));
-        const Colour top = Scale(tint, 0.4f);
-        const Colour bottom = Mix(tint, {1.0f, 0.8f, 0.6f, 1.0f}, 0.5f);
-        Colour c = Mix(top, bottom, v);
-        c = Scale(c, 0.6f + 0.8f * glow);
-        c.a = 1.0f;
-        return c;
     }
     case demo::TextureArt::Atlas: {
         // Rows of rounded marks on transparent ground, the layout of a glyph sheet.
@@ -178,6 +169,9 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
 } // namespace
 
 Bytes MakeTexture(const demo::LoadedTexture& t) {
+    if (IsOverlayTexture(t.id)) {
+        return MakeOverlayTexture(t);
+    }
     Bytes out;
     out.reserve(static_cast<size_t>(demo::ImageBytes(t)));
     const int32_t layers = t.depth > 0 ? t.depth : 1;
