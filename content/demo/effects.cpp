@@ -6,6 +6,7 @@
 #include "content/demo/effect_rows.h"
 #include "content/demo/sampler_names.h"
 #include "content/demo/shader_sources.h"
+#include "demo_buffer_sizes.h"
 
 #include <array>
 #include <utility>
@@ -128,6 +129,254 @@ SamplerBinding ScrollOverlaySamplers[] = {
 };
 UniformBinding BarOverlayUniforms[] = {Animated(0)};
 
+// Meshes and their G-buffer writers: the camera block and the mesh's pair,
+// and an upper bound of a frame's vertex count from the frame table's size
+// (frame count, a start and a count per frame, then equal index lists).
+constexpr int32_t FrameVertexBound(int32_t tableBytes, int32_t frames) {
+    return (tableBytes / 4 - 1 - 2 * frames) / frames;
+}
+constexpr uint32_t GBufferWrite = EffectFlags::DepthTest | EffectFlags::DepthWrite | WriteColour;
+constexpr uint32_t DepthOnly = EffectFlags::DepthTest | EffectFlags::DepthWrite;
+
+constexpr EffectDesc MeshDraw(int32_t vertexSource, int32_t fragmentSource, uint32_t flags,
+                              int32_t tableBytes, int32_t frames, int32_t instances = 1) {
+    EffectDesc e = Draw(vertexSource, fragmentSource, flags, GL_TRIANGLES,
+                        FrameVertexBound(tableBytes, frames), GL_LESS);
+    e.instanceCount = instances;
+    return e;
+}
+
+SamplerBinding Lit1100Samplers[] = {Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
+                                    Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
+                                    Texture(Fbo1102, SamplerNameBlob_fbo1102, SamplerNameBlob_fbo1102a),
+                                    Texture(Fbo1103, SamplerNameBlob_fbo1103, SamplerNameBlob_fbo1103a),
+                                    Texture(Fbo1104, SamplerNameBlob_fbo1104, SamplerNameBlob_fbo1104a)};
+StorageBlockBinding Lit1100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
+                                       Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
+SamplerBinding Lit1200Samplers[] = {Texture(Fbo1200, SamplerNameBlob_fbo1200, SamplerNameBlob_fbo1200a),
+                                    Texture(Fbo1201, SamplerNameBlob_fbo1201, SamplerNameBlob_fbo1201a),
+                                    Texture(Fbo1202, SamplerNameBlob_fbo1202, SamplerNameBlob_fbo1202a),
+                                    Texture(Fbo1203, SamplerNameBlob_fbo1203, SamplerNameBlob_fbo1203a),
+                                    Texture(Fbo1204, SamplerNameBlob_fbo1204, SamplerNameBlob_fbo1204a)};
+StorageBlockBinding Lit1200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
+                                       Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
+SamplerBinding Lit1300Samplers[] = {Texture(Fbo1300, SamplerNameBlob_fbo1300, SamplerNameBlob_fbo1300a),
+                                    Texture(Fbo1301, SamplerNameBlob_fbo1301, SamplerNameBlob_fbo1301a),
+                                    Texture(Fbo1302, SamplerNameBlob_fbo1302, SamplerNameBlob_fbo1302a),
+                                    Texture(Fbo1303, SamplerNameBlob_fbo1303, SamplerNameBlob_fbo1303a),
+                                    Texture(Fbo1304, SamplerNameBlob_fbo1304, SamplerNameBlob_fbo1304a)};
+StorageBlockBinding Lit1300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
+                                       Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
+SamplerBinding Lit1400Samplers[] = {Texture(Fbo1400, SamplerNameBlob_fbo1400, SamplerNameBlob_fbo1400a),
+                                    Texture(Fbo1401, SamplerNameBlob_fbo1401, SamplerNameBlob_fbo1401a),
+                                    Texture(Fbo1402, SamplerNameBlob_fbo1402, SamplerNameBlob_fbo1402a),
+                                    Texture(Fbo1403, SamplerNameBlob_fbo1403, SamplerNameBlob_fbo1403a),
+                                    Texture(Fbo1404, SamplerNameBlob_fbo1404, SamplerNameBlob_fbo1404a)};
+StorageBlockBinding Lit1400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1400, StorageBlockNameBlob_ssbo1400),
+                                       Block(Ssbo1401, StorageBlockNameBlob_ssbo1401)};
+SamplerBinding Lit1700Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo1704, SamplerNameBlob_fbo1704, SamplerNameBlob_fbo1704a)};
+StorageBlockBinding Lit1700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
+                                       Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
+SamplerBinding Lit1750Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo1754, SamplerNameBlob_fbo1754, SamplerNameBlob_fbo1754a)};
+StorageBlockBinding Lit1750Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1750, StorageBlockNameBlob_ssbo1750),
+                                       Block(Ssbo1751, StorageBlockNameBlob_ssbo1751)};
+SamplerBinding Lit1800Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo1804, SamplerNameBlob_fbo1804, SamplerNameBlob_fbo1804a)};
+StorageBlockBinding Lit1800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1800, StorageBlockNameBlob_ssbo1800),
+                                       Block(Ssbo1801, StorageBlockNameBlob_ssbo1801)};
+SamplerBinding Lit1900Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo1904, SamplerNameBlob_fbo1904, SamplerNameBlob_fbo1904a)};
+StorageBlockBinding Lit1900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo1900, StorageBlockNameBlob_ssbo1900),
+                                       Block(Ssbo1901, StorageBlockNameBlob_ssbo1901)};
+SamplerBinding Lit2000Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2004, SamplerNameBlob_fbo2004, SamplerNameBlob_fbo2004a)};
+StorageBlockBinding Lit2000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2000, StorageBlockNameBlob_ssbo2000),
+                                       Block(Ssbo2001, StorageBlockNameBlob_ssbo2001)};
+SamplerBinding Lit2100Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2104, SamplerNameBlob_fbo2104, SamplerNameBlob_fbo2104a)};
+StorageBlockBinding Lit2100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2100, StorageBlockNameBlob_ssbo2100),
+                                       Block(Ssbo2101, StorageBlockNameBlob_ssbo2101)};
+SamplerBinding Lit2200Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2204, SamplerNameBlob_fbo2204, SamplerNameBlob_fbo2204a)};
+StorageBlockBinding Lit2200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2200, StorageBlockNameBlob_ssbo2200),
+                                       Block(Ssbo2201, StorageBlockNameBlob_ssbo2201)};
+SamplerBinding Lit2300Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2304, SamplerNameBlob_fbo2304, SamplerNameBlob_fbo2304a)};
+StorageBlockBinding Lit2300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2300, StorageBlockNameBlob_ssbo2300),
+                                       Block(Ssbo2301, StorageBlockNameBlob_ssbo2301)};
+SamplerBinding Lit2400Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2404, SamplerNameBlob_fbo2404, SamplerNameBlob_fbo2404a)};
+StorageBlockBinding Lit2400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2400, StorageBlockNameBlob_ssbo2400),
+                                       Block(Ssbo2401, StorageBlockNameBlob_ssbo2401)};
+SamplerBinding Lit2500Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2504, SamplerNameBlob_fbo2504, SamplerNameBlob_fbo2504a)};
+StorageBlockBinding Lit2500Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2500, StorageBlockNameBlob_ssbo2500),
+                                       Block(Ssbo2501, StorageBlockNameBlob_ssbo2501)};
+SamplerBinding Lit2600Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2604, SamplerNameBlob_fbo2604, SamplerNameBlob_fbo2604a)};
+StorageBlockBinding Lit2600Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2600, StorageBlockNameBlob_ssbo2600),
+                                       Block(Ssbo2601, StorageBlockNameBlob_ssbo2601)};
+SamplerBinding Lit2700Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2704, SamplerNameBlob_fbo2704, SamplerNameBlob_fbo2704a)};
+StorageBlockBinding Lit2700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2700, StorageBlockNameBlob_ssbo2700),
+                                       Block(Ssbo2701, StorageBlockNameBlob_ssbo2701)};
+SamplerBinding Lit2800Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2804, SamplerNameBlob_fbo2804, SamplerNameBlob_fbo2804a)};
+StorageBlockBinding Lit2800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2800, StorageBlockNameBlob_ssbo2800),
+                                       Block(Ssbo2801, StorageBlockNameBlob_ssbo2801)};
+SamplerBinding Lit2900Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo2904, SamplerNameBlob_fbo2904, SamplerNameBlob_fbo2904a)};
+StorageBlockBinding Lit2900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo2900, StorageBlockNameBlob_ssbo2900),
+                                       Block(Ssbo2901, StorageBlockNameBlob_ssbo2901)};
+SamplerBinding Lit3000Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo3004, SamplerNameBlob_fbo3004, SamplerNameBlob_fbo3004a)};
+StorageBlockBinding Lit3000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo3000, StorageBlockNameBlob_ssbo3000),
+                                       Block(Ssbo3001, StorageBlockNameBlob_ssbo3001)};
+SamplerBinding Lit3100Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+                                    Texture(Fbo3104, SamplerNameBlob_fbo3104, SamplerNameBlob_fbo3104a)};
+StorageBlockBinding Lit3100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo3100, StorageBlockNameBlob_ssbo3100),
+                                       Block(Ssbo3101, StorageBlockNameBlob_ssbo3101)};
+SamplerBinding Lit3200Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+                                    Texture(Fbo3204, SamplerNameBlob_fbo3204, SamplerNameBlob_fbo3204a)};
+StorageBlockBinding Lit3200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo3200, StorageBlockNameBlob_ssbo3200),
+                                       Block(Ssbo3201, StorageBlockNameBlob_ssbo3201)};
+SamplerBinding Lit3300Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+                                    Texture(Fbo3304, SamplerNameBlob_fbo3304, SamplerNameBlob_fbo3304a)};
+StorageBlockBinding Lit3300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo3300, StorageBlockNameBlob_ssbo3300),
+                                       Block(Ssbo3301, StorageBlockNameBlob_ssbo3301)};
+SamplerBinding Lit3400Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+                                    Texture(Fbo3404, SamplerNameBlob_fbo3404, SamplerNameBlob_fbo3404a)};
+StorageBlockBinding Lit3400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                       Block(Ssbo3400, StorageBlockNameBlob_ssbo3400),
+                                       Block(Ssbo3401, StorageBlockNameBlob_ssbo3401)};
+StorageBlockBinding Shadow1100Blocks[] = {Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
+                                          Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
+StorageBlockBinding Shadow1200Blocks[] = {Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
+                                          Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
+StorageBlockBinding Shadow1300Blocks[] = {Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
+                                          Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
+SamplerBinding ArraySamplers[] = {Texture(Fbo3600, SamplerNameBlob_fbo3600, SamplerNameBlob_fbo3600a)};
+StorageBlockBinding TerrainTimedBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                            Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
+                                            Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
+SamplerBinding BikeBodySamplers[] = {Texture(Fbo1500, SamplerNameBlob_fbo1500, SamplerNameBlob_fbo1500a),
+                                     Texture(Fbo1501, SamplerNameBlob_fbo1501, SamplerNameBlob_fbo1501a),
+                                     Texture(Fbo1502, SamplerNameBlob_fbo1502, SamplerNameBlob_fbo1502a),
+                                     Texture(Fbo1504, SamplerNameBlob_fbo1504, SamplerNameBlob_fbo1504a)};
+StorageBlockBinding BikeBodyBlocks[] = {
+    Block(Ssbo1, StorageBlockNameBlob_ssbo1), Block(Ssbo1500, StorageBlockNameBlob_ssbo1500),
+    Block(Ssbo1501, StorageBlockNameBlob_ssbo1501), Block(Ssbo1604, StorageBlockNameBlob_ssbo1604)};
+SamplerBinding BikeWheelsSamplers[] = {Texture(Fbo1510, SamplerNameBlob_fbo1510, SamplerNameBlob_fbo1510a),
+                                       Texture(Fbo1501, SamplerNameBlob_fbo1501, SamplerNameBlob_fbo1501a),
+                                       Texture(Fbo1502, SamplerNameBlob_fbo1502, SamplerNameBlob_fbo1502a),
+                                       Texture(Fbo1503, SamplerNameBlob_fbo1503, SamplerNameBlob_fbo1503a)};
+StorageBlockBinding BikeWheelsBlocks[] = {
+    Block(Ssbo1, StorageBlockNameBlob_ssbo1), Block(Ssbo1600, StorageBlockNameBlob_ssbo1600),
+    Block(Ssbo1601, StorageBlockNameBlob_ssbo1601), Block(Ssbo1604, StorageBlockNameBlob_ssbo1604)};
+SamplerBinding ScreenSamplers[] = {Texture(Fbo6000, SamplerNameBlob_fbo6000, SamplerNameBlob_fbo6000a)};
+StorageBlockBinding ScreenBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                      Block(Ssbo1610, StorageBlockNameBlob_ssbo1610),
+                                      Block(Ssbo1611, StorageBlockNameBlob_ssbo1611)};
+SamplerBinding LanternsSamplers[] = {Texture(Fbo3500, SamplerNameBlob_fbo3500, SamplerNameBlob_fbo3500a)};
+StorageBlockBinding LanternsBlocks[] = {
+    Block(Ssbo1, StorageBlockNameBlob_ssbo1), Block(Ssbo3500, StorageBlockNameBlob_ssbo3500),
+    Block(Ssbo3501, StorageBlockNameBlob_ssbo3501), Block(Ssbo3511, StorageBlockNameBlob_ssbo3511)};
+SamplerBinding FlagSamplers[] = {Texture(Fbo3700, SamplerNameBlob_fbo3700, SamplerNameBlob_fbo3700a)};
+SamplerBinding TreeSamplers[] = {Texture(Fbo3800, SamplerNameBlob_fbo3800, SamplerNameBlob_fbo3800a)};
+StorageBlockBinding Animated3700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                            Block(Ssbo3700, StorageBlockNameBlob_ssbo3700),
+                                            Block(Ssbo3701, StorageBlockNameBlob_ssbo3701)};
+StorageBlockBinding Animated3702Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                            Block(Ssbo3702, StorageBlockNameBlob_ssbo3702),
+                                            Block(Ssbo3703, StorageBlockNameBlob_ssbo3703)};
+StorageBlockBinding Animated3800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                            Block(Ssbo3800, StorageBlockNameBlob_ssbo3800),
+                                            Block(Ssbo3801, StorageBlockNameBlob_ssbo3801)};
+StorageBlockBinding Animated3802Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                            Block(Ssbo3802, StorageBlockNameBlob_ssbo3802),
+                                            Block(Ssbo3803, StorageBlockNameBlob_ssbo3803)};
+
 // Transparent effects and the lighting: the camera block and the two list
 // buffers; the effects test depth against the opaque surfaces, write neither
 // depth nor colour and leave their fragments in the lists.
@@ -240,6 +489,80 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(DazzleResetCompSource, WriteColour, 1), {}, {}, DazzleCounterBlocks),
     Bind(Compute(DazzleCountCompSource, WriteColour, 128, 128), {}, DazzleCountSamplers, DazzleCounterBlocks),
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
+    // The light-mapped meshes (material 0), each with its own light map.
+    Bind(MeshDraw(MeshLit1100VertSource, GbufferLit1100FragSource, GBufferWrite, Buffer1101Bytes, 2), {},
+         Lit1100Samplers, Lit1100Blocks),
+    Bind(MeshDraw(MeshLit1200VertSource, GbufferLit1200FragSource, GBufferWrite, Buffer1201Bytes, 2), {},
+         Lit1200Samplers, Lit1200Blocks),
+    Bind(MeshDraw(MeshLit1300VertSource, GbufferLit1300FragSource, GBufferWrite, Buffer1301Bytes, 2), {},
+         Lit1300Samplers, Lit1300Blocks),
+    Bind(MeshDraw(MeshLit1400VertSource, GbufferLit1400FragSource, GBufferWrite, Buffer1401Bytes, 2), {},
+         Lit1400Samplers, Lit1400Blocks),
+    Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700FragSource, GBufferWrite, Buffer1701Bytes, 2), {},
+         Lit1700Samplers, Lit1700Blocks),
+    Bind(MeshDraw(MeshLit1750VertSource, GbufferLit1750FragSource, GBufferWrite, Buffer1751Bytes, 2), {},
+         Lit1750Samplers, Lit1750Blocks),
+    Bind(MeshDraw(MeshLit1800VertSource, GbufferLit1800FragSource, GBufferWrite, Buffer1801Bytes, 2), {},
+         Lit1800Samplers, Lit1800Blocks),
+    Bind(MeshDraw(MeshLit1900VertSource, GbufferLit1900FragSource, GBufferWrite, Buffer1901Bytes, 2), {},
+         Lit1900Samplers, Lit1900Blocks),
+    Bind(MeshDraw(MeshLit2000VertSource, GbufferLit2000FragSource, GBufferWrite, Buffer2001Bytes, 2), {},
+         Lit2000Samplers, Lit2000Blocks),
+    Bind(MeshDraw(MeshLit2100VertSource, GbufferLit2100FragSource, GBufferWrite, Buffer2101Bytes, 2), {},
+         Lit2100Samplers, Lit2100Blocks),
+    Bind(MeshDraw(MeshLit2200VertSource, GbufferLit2200FragSource, GBufferWrite, Buffer2201Bytes, 2), {},
+         Lit2200Samplers, Lit2200Blocks),
+    Bind(MeshDraw(MeshLit2300VertSource, GbufferLit2300FragSource, GBufferWrite, Buffer2301Bytes, 2), {},
+         Lit2300Samplers, Lit2300Blocks),
+    Bind(MeshDraw(MeshLit2400VertSource, GbufferLit2400FragSource, GBufferWrite, Buffer2401Bytes, 2), {},
+         Lit2400Samplers, Lit2400Blocks),
+    Bind(MeshDraw(MeshLit2500VertSource, GbufferLit2500FragSource, GBufferWrite, Buffer2501Bytes, 2), {},
+         Lit2500Samplers, Lit2500Blocks),
+    Bind(MeshDraw(MeshLit2600VertSource, GbufferLit2600FragSource, GBufferWrite, Buffer2601Bytes, 2), {},
+         Lit2600Samplers, Lit2600Blocks),
+    Bind(MeshDraw(MeshLit2700VertSource, GbufferLit2700FragSource, GBufferWrite, Buffer2701Bytes, 2), {},
+         Lit2700Samplers, Lit2700Blocks),
+    Bind(MeshDraw(MeshLit2800VertSource, GbufferLit2800FragSource, GBufferWrite, Buffer2801Bytes, 2), {},
+         Lit2800Samplers, Lit2800Blocks),
+    Bind(MeshDraw(MeshLit2900VertSource, GbufferLit2900FragSource, GBufferWrite, Buffer2901Bytes, 2), {},
+         Lit2900Samplers, Lit2900Blocks),
+    Bind(MeshDraw(MeshLit3000VertSource, GbufferLit3000FragSource, GBufferWrite, Buffer3001Bytes, 2), {},
+         Lit3000Samplers, Lit3000Blocks),
+    Bind(MeshDraw(MeshLit3100VertSource, GbufferLit3100FragSource, GBufferWrite, Buffer3101Bytes, 2), {},
+         Lit3100Samplers, Lit3100Blocks),
+    Bind(MeshDraw(MeshLit3200VertSource, GbufferLit3200FragSource, GBufferWrite, Buffer3201Bytes, 2), {},
+         Lit3200Samplers, Lit3200Blocks),
+    Bind(MeshDraw(MeshLit3300VertSource, GbufferLit3300FragSource, GBufferWrite, Buffer3301Bytes, 2), {},
+         Lit3300Samplers, Lit3300Blocks),
+    Bind(MeshDraw(MeshLit3400VertSource, GbufferLit3400FragSource, GBufferWrite, Buffer3401Bytes, 2), {},
+         Lit3400Samplers, Lit3400Blocks),
+    // Meshes 1100, 1200 and 1300 seen from the sun, depth only.
+    Bind(MeshDraw(MeshShadow1100VertSource, 0, DepthOnly, Buffer1101Bytes, 2), {}, {}, Shadow1100Blocks),
+    Bind(MeshDraw(MeshShadow1200VertSource, 0, DepthOnly, Buffer1201Bytes, 2), {}, {}, Shadow1200Blocks),
+    Bind(MeshDraw(MeshShadow1300VertSource, 0, DepthOnly, Buffer1301Bytes, 2), {}, {}, Shadow1300Blocks),
+    // Mesh 1100 played by time, textured from the sprite array (material 3).
+    Bind(MeshDraw(MeshTerrainTimedVertSource, GbufferArrayFragSource, GBufferWrite, Buffer1101Bytes, 2), {},
+         ArraySamplers, TerrainTimedBlocks),
+    // The motorbike: body (2 instances) and wheels (4), riding and standing.
+    Bind(MeshDraw(MeshBikeBodyVertSource, GbufferBikeBodyFragSource, GBufferWrite, Buffer1501Bytes, 1, 2), {},
+         BikeBodySamplers, BikeBodyBlocks),
+    Bind(MeshDraw(MeshBikeWheelsVertSource, GbufferBikeWheelsFragSource, GBufferWrite, Buffer1601Bytes, 1, 4),
+         {}, BikeWheelsSamplers, BikeWheelsBlocks),
+    // The screen showing the video volume (material 5).
+    Bind(MeshDraw(MeshScreenVertSource, GbufferScreenFragSource, GBufferWrite, Buffer1611Bytes, 1), {},
+         ScreenSamplers, ScreenBlocks),
+    // The seven lanterns (material 2).
+    Bind(MeshDraw(MeshLanternsVertSource, GbufferLanternsFragSource, GBufferWrite, Buffer3501Bytes, 32, 7),
+         {}, LanternsSamplers, LanternsBlocks),
+    // Flags and trees, looping once per 384 ticks (material 6).
+    Bind(MeshDraw(MeshFlag3700VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3701Bytes, 128), {},
+         FlagSamplers, Animated3700Blocks),
+    Bind(MeshDraw(MeshFlag3702VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3703Bytes, 128), {},
+         FlagSamplers, Animated3702Blocks),
+    Bind(MeshDraw(MeshTree3800VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3801Bytes, 128), {},
+         TreeSamplers, Animated3800Blocks),
+    Bind(MeshDraw(MeshTree3802VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3803Bytes, 128), {},
+         TreeSamplers, Animated3802Blocks),
     // Transparent effects and the lighting (transparency/, lighting/).
     // Smoke from the rest stop's chimney: 48 puffs of two triangles.
     Bind(Draw(TransparencySmokeVertSource, TransparencySmokeFragSource, Transparent, GL_TRIANGLES, 48 * 6,
