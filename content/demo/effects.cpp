@@ -416,6 +416,14 @@ constexpr EffectDesc Instanced(EffectDesc e, int32_t count) {
     return e;
 }
 
+// The sprite layer reads the title atlas and the tall column.
+SamplerBinding SpriteOverlaySamplers[] = {
+    Texture(Fbo5000, SamplerNameBlob_fbo5000, SamplerNameBlob_fbo5000a),
+    Texture(Fbo5101, SamplerNameBlob_fbo5101, SamplerNameBlob_fbo5101a),
+};
+// One instance per sprite of overlay/sprite_table.glsl.
+constexpr int32_t SpriteCount = 16;
+
 } // namespace
 
 constinit EffectDesc Effects[EffectCount] = {
@@ -580,6 +588,10 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(LightingLightingFragSource, WritesDepth, GL_ALWAYS), {}, LightingSamplers,
          LightingBlocks),
     // Titles, credits and sprites (overlay/).
+    // Pass 82: titles and credits on the screen, two triangles per sprite.
+    Bind(Instanced(Draw(OverlaySpritesVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
+                   SpriteCount),
+         {}, SpriteOverlaySamplers, {}),
 };
 
 namespace {

@@ -385,6 +385,7 @@ enum EffectIndex : int32_t {
     GlassEffect,
     LightingEffect,
     // Titles, credits and sprites (overlay/).
+    SpriteOverlayEffect,
     EffectCount
 };
 
