@@ -752,7 +752,8 @@ TEST_F(GBufferWriters, EveryMaterialIdReadsBackExact) {
 // The light-mapped writer's four outputs against the formulas, the square's
 // texture coordinates fixed on one texel centre of every map so that each
 // map gives that texel exactly. Tolerances: RGBA8 outputs of 8-bit inputs are
-// exact; half-float outputs truncate (2^-10 relative) after float maths.
+// exact, of computed values the nearest byte; half-float outputs truncate
+// (2^-10 relative) after float maths.
 TEST_F(GBufferWriters, LightMappedEncodings) {
     struct Case {
         const char* name;
@@ -794,7 +795,9 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
             const double b = std::pow(base[k], 2.2), e = std::pow(emitted[k], 2.2);
             EXPECT_NEAR(t0[centre + k], b, half(b)) << "base " << k;
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
-            EXPECT_EQ(t2[centre + k], static_cast<float>(light[k])) << "light map " << k;
+            // Linear light into 8 bits: the nearest byte, give or take the
+            // GPU's pow at a rounding tie.
+            EXPECT_NEAR(t2[centre + k], std::pow(light[k], 2.2), 0.5 / 255.0 + 1e-4) << "light map " << k;
         }
         const double azimuth = std::atan2(n[1], n[0]) / (2 * Pi) + 0.5;
         const double height = n[2] * 0.5 + 0.5;
@@ -811,6 +814,66 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
                            2.0;
         EXPECT_NEAR(ReadTexture(Fbo23, 4)[Size / 2 * Size + Size / 2], ndc * 0.5 + 0.5, 1e-6);
     }
+}
+
+// Every mesh effect links on this driver with an empty log, and every block
+// and sampler it binds is found in its program.
+TEST_F(GBufferWriters, EveryMeshEffectLinksAndBindsAll) {
+    const EffectIndex all[] = {
+        Lit1100Effect,    Lit1200Effect,      Lit1300Effect,  Lit1400Effect,    Lit1700Effect,
+        Lit1750Effect,    Lit1800Effect,      Lit1900Effect,  Lit2000Effect,    Lit2100Effect,
+        Lit2200Effect,    Lit2300Effect,      Lit2400Effect,  Lit2500Effect,    Lit2600Effect,
+        Lit2700Effect,    Lit2800Effect,      Lit2900Effect,  Lit3000Effect,    Lit3100Effect,
+        Lit3200Effect,    Lit3300Effect,      Lit3400Effect,  Shadow1100Effect, Shadow1200Effect,
+        Shadow1300Effect, TerrainTimedEffect, BikeBodyEffect, BikeWheelsEffect, ScreenEffect,
+        LanternsEffect,   Flag3700Effect,     Flag3702Effect, Tree3800Effect,   Tree3802Effect};
+    for (EffectIndex e : all) {
+        UseDemoTables(Size, Size, {}, {e});
+        const EffectDesc& d = Effects[e];
+        SCOPED_TRACE("effect " + std::to_string(e));
+        GLint linked = 0, logLength = 0;
+        glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
+        glGetProgramiv(d.program, GL_INFO_LOG_LENGTH, &logLength);
+        EXPECT_EQ(linked, GL_TRUE);
+        EXPECT_LE(logLength, 1);
+        for (int k = 0; k < d.storageBlockBindingCount; ++k) {
+            EXPECT_NE(d.storageBlockBindings[k].blockIndex, GL_INVALID_INDEX) << "block " << k;
+        }
+        for (int k = 0; k < d.samplerBindingCount; ++k) {
+            EXPECT_GE(d.samplerBindings[k].samplerLocation, 0) << "sampler " << k;
+        }
+    }
+}
+
+// The demo's own meshes (not fixtures) at the rest stop: the parked
+// motorbike among its lanterns, over the terrain and the road. Pictures of
+// all four G-buffer textures are saved; the id under the motorbike's body is
+// 4 and every covered pixel carries one of the ids these writers use.
+TEST_F(GBufferWriters, RestStopFromTheDemosMeshes) {
+    for (StorageBufferIndex b : {Ssbo1100, Ssbo1101, Ssbo1200, Ssbo1201, Ssbo1500, Ssbo1501, Ssbo1600,
+                                 Ssbo1601, Ssbo3500, Ssbo3501, Ssbo3511}) {
+        BuildStorageBuffer(b); // fresh from the packed data, whatever fixtures wrote
+        built[b] = true;
+    }
+    UseDemoTables(Size, Size, {Fbo1200, Fbo1201, Fbo1202, Fbo1203, Fbo1204}, {Lit1200Effect});
+    // The body's centre stands 0.15 + 0.45 above the spot; look at it from 3 m
+    // along +z, slightly from above.
+    const Vec3 body = {40.0, -0.5 + 0.15 + 0.45, -295.8775};
+    PlaceCamera(Add(body, {0.0, 0.6, 3.0}), Unit({0.0, -0.6, -3.0}));
+    ClearGBuffer();
+    for (EffectIndex e : {Lit1100Effect, Lit1200Effect, BikeBodyEffect, BikeWheelsEffect, LanternsEffect}) {
+        DrawMesh(e);
+    }
+    SaveGBuffer("rest_stop");
+    const std::vector<float> ids = ReadTexture(Fbo23, 2);
+    EXPECT_EQ(std::lround(ids[4 * (Size / 2 * Size + Size / 2) + 3] * 255.0f), 4);
+    int covered = 0;
+    for (size_t i = 3; i < ids.size(); i += 4) {
+        const long id = std::lround(ids[i] * 255.0f);
+        EXPECT_TRUE(id == 0 || id == 2 || id == 4 || id == 255) << id;
+        covered += id != 255 ? 1 : 0;
+    }
+    EXPECT_GT(covered, Size * Size / 4);
 }
 
 } // namespace

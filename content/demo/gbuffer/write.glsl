@@ -19,7 +19,8 @@ layout(location = 4) out float gViewZ;
 
 const float TwoPi = 6.28318530717958647692;
 
-// Colour maps hold gamma 2.2 values; the G-buffer holds linear ones.
+// Colour maps and light maps hold gamma 2.2 values; the G-buffer holds
+// linear ones.
 vec3 Linear(vec3 c) {
     return pow(c, vec3(2.2));
 }
