@@ -26,16 +26,6 @@ StorageBlockBinding ListResetBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo
 SamplerBinding ListResetSamplers[] = {Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a)};
 StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
 
-SamplerBinding ValleyCoarseSamplers[] = {Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a)};
-StorageBlockBinding ValleyCoarseBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
-UniformBinding ValleyUniforms[] = {Animated(0), Animated(1)};
-SamplerBinding ValleySamplers[] = {
-    Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a),
-    Texture(Fbo61, SamplerNameBlob_fbo61, SamplerNameBlob_fbo61a),
-    Texture(Fbo27, SamplerNameBlob_fbo27, SamplerNameBlob_fbo27a),
-};
-StorageBlockBinding ValleyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
-
 StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b)};
 SamplerBinding HalfGBufferSamplers[] = {
@@ -436,13 +426,6 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(TransparencyResetCompSource, WriteColour, 1), {}, ListResetSamplers, ListResetBlocks),
     // Pass 19: no surface, far depth, empty lists.
     Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), {}, {}, GBufferClearBlocks),
-    // The valley, until the world's meshes and lighting replace it: its noise
-    // fields once before playback, a coarse march, the full march into the lit
-    // scene.
-    FullScreen(ValleyFieldsFragSource, Precompute | WriteColour),
-    Bind(FullScreen(ValleyCoarseFragSource, WriteColour), {}, ValleyCoarseSamplers, ValleyCoarseBlocks),
-    Bind(FullScreen(ValleySceneFragSource, WritesDepth, GL_ALWAYS), ValleyUniforms, ValleySamplers,
-         ValleyBlocks),
     // Pass 48: the view distance of every pixel; passes 49 and 50: the
     // G-buffer and the view distance at half size.
     Bind(FullScreen(FogLinearDepthFragSource, WriteColour), {}, LinearDepthSamplers, LinearDepthBlocks),

@@ -55,15 +55,6 @@ constexpr ClipData Moves(TransformTrack* path) {
 
 // --- Scalar tracks --------------------------------------------------------
 
-// Sunlight: dawn at the start, full day for the ride, night in the finale.
-constexpr std::array DaylightKeys = {
-    K(0, 60, Linear),      K(1536, 140, Cosine), K(3456, 200, Cosine), K(6048, 255, Cosine),
-    K(13056, 255, Linear), K(14600, 90, Cosine), K(15600, 0, Cosine),
-};
-// The red fog lives only between the beat's entry and the breakdown.
-constexpr std::array RedFogKeys = {
-    K(0, 0, Step), K(1536, 0, Step), K(1650, 255, Cosine), K(3380, 255, Linear), K(3456, 0, Linear),
-};
 // Fade in from black, fade out before the tail of the music.
 constexpr std::array FadeKeys = {
     K(0, 0, Linear),
@@ -91,7 +82,6 @@ UniformTrack SkyFirstTracks[] = {Track(SkyFirstKeys)};
 UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
 UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
-UniformTrack ValleyTracks[] = {Track(DaylightKeys), Track(RedFogKeys)};
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
 TransformTrack CameraTracks[] = {
@@ -115,9 +105,6 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(CameraDeriveEffect),
     Runs(TransparencyResetEffect),
     Runs(GBufferClearEffect),
-    Runs(ValleyFieldsEffect),
-    Runs(ValleyCoarseEffect),
-    Runs(ValleyEffect, ValleyTracks),
     Runs(FadeLayerEffect, FadeTracks),
     Runs(SkyFirstEffect, SkyFirstTracks),
     Runs(LinearDepthEffect),
@@ -147,6 +134,41 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(BrightPartsEffect),
     Runs(DazzleResetEffect),
     Runs(DazzleCountEffect),
+    Runs(Lit1100Effect),
+    Runs(Lit1200Effect),
+    Runs(Lit1300Effect),
+    Runs(Lit1400Effect),
+    Runs(Lit1700Effect),
+    Runs(Lit1750Effect),
+    Runs(Lit1800Effect),
+    Runs(Lit1900Effect),
+    Runs(Lit2000Effect),
+    Runs(Lit2100Effect),
+    Runs(Lit2200Effect),
+    Runs(Lit2300Effect),
+    Runs(Lit2400Effect),
+    Runs(Lit2500Effect),
+    Runs(Lit2600Effect),
+    Runs(Lit2700Effect),
+    Runs(Lit2800Effect),
+    Runs(Lit2900Effect),
+    Runs(Lit3000Effect),
+    Runs(Lit3100Effect),
+    Runs(Lit3200Effect),
+    Runs(Lit3300Effect),
+    Runs(Lit3400Effect),
+    Runs(BikeBodyEffect),
+    Runs(BikeWheelsEffect),
+    Runs(ScreenEffect),
+    Runs(LanternsEffect),
+    Runs(Flag3700Effect),
+    Runs(Flag3702Effect),
+    Runs(Tree3800Effect),
+    Runs(Tree3802Effect),
+    Runs(SmokeEffect),
+    Runs(SparksEffect),
+    Runs(GlassEffect),
+    Runs(LightingEffect),
 };
 
 namespace {
@@ -165,13 +187,8 @@ ClipDesc CameraClips[] = {
 };
 ClipDesc CameraCopyClips[] = {Clip(0, CameraEnd, CameraCopyData)};
 ClipDesc CameraDeriveClips[] = {Clip(0, CameraEnd, CameraDeriveData)};
-// Drawn in the precomputation frame only, whatever its range.
-ClipDesc ValleyFieldsClips[] = {Clip(0, 96, ValleyFieldsData)};
 ClipDesc TransparencyResetClips[] = {Clip(0, ShowEnd, TransparencyResetData)};
 ClipDesc GBufferClearClips[] = {Clip(0, ShowEnd, GBufferClearData)};
-ClipDesc RideEchoClips[] = {Clip(7680, 5376, RideCameraEchoData)};
-ClipDesc ValleyCoarseClips[] = {Clip(0, ShowEnd, ValleyCoarseData)};
-ClipDesc ValleySceneClips[] = {Clip(0, ShowEnd, ValleySceneData)};
 ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
 // The image chain, from the fogged scene to the final 8-bit picture; its
 // lens textures are drawn once, before playback, whatever the range.
@@ -205,6 +222,54 @@ ClipDesc FogMarchClips[] = {Clip(0, ShowEnd, FogMarchData)};
 ClipDesc FogRowBlurClips[] = {Clip(0, ShowEnd, FogBlurHorizontalData)};
 ClipDesc FogColumnBlurClips[] = {Clip(0, ShowEnd, FogBlurVerticalData)};
 ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
+// The world, drawn into the G-buffer the whole show.
+ClipDesc Lit1100Clips[] = {Clip(0, ShowEnd, Lit1100Data)};
+ClipDesc Lit1200Clips[] = {Clip(0, ShowEnd, Lit1200Data)};
+ClipDesc Lit1300Clips[] = {Clip(0, ShowEnd, Lit1300Data)};
+ClipDesc Lit1400Clips[] = {Clip(0, ShowEnd, Lit1400Data)};
+ClipDesc Lit1700Clips[] = {Clip(0, ShowEnd, Lit1700Data)};
+ClipDesc Lit1750Clips[] = {Clip(0, ShowEnd, Lit1750Data)};
+ClipDesc Lit1800Clips[] = {Clip(0, ShowEnd, Lit1800Data)};
+ClipDesc Lit1900Clips[] = {Clip(0, ShowEnd, Lit1900Data)};
+ClipDesc Lit2000Clips[] = {Clip(0, ShowEnd, Lit2000Data)};
+ClipDesc Lit2100Clips[] = {Clip(0, ShowEnd, Lit2100Data)};
+ClipDesc Lit2200Clips[] = {Clip(0, ShowEnd, Lit2200Data)};
+ClipDesc Lit2300Clips[] = {Clip(0, ShowEnd, Lit2300Data)};
+ClipDesc Lit2400Clips[] = {Clip(0, ShowEnd, Lit2400Data)};
+ClipDesc Lit2500Clips[] = {Clip(0, ShowEnd, Lit2500Data)};
+ClipDesc Lit2600Clips[] = {Clip(0, ShowEnd, Lit2600Data)};
+ClipDesc Lit2700Clips[] = {Clip(0, ShowEnd, Lit2700Data)};
+ClipDesc Lit2800Clips[] = {Clip(0, ShowEnd, Lit2800Data)};
+ClipDesc Lit2900Clips[] = {Clip(0, ShowEnd, Lit2900Data)};
+ClipDesc Lit3000Clips[] = {Clip(0, ShowEnd, Lit3000Data)};
+ClipDesc Lit3100Clips[] = {Clip(0, ShowEnd, Lit3100Data)};
+ClipDesc Lit3200Clips[] = {Clip(0, ShowEnd, Lit3200Data)};
+ClipDesc Lit3300Clips[] = {Clip(0, ShowEnd, Lit3300Data)};
+ClipDesc Lit3400Clips[] = {Clip(0, ShowEnd, Lit3400Data)};
+// The motorbike rides the road again every eight bars of the ride: each
+// clip sends it from a third of the path to its end in about 760 ticks.
+ClipDesc BikeBodyClips[] = {
+    Clip(7675, 768, BikeBodyData),  Clip(8443, 768, BikeBodyData),  Clip(9211, 768, BikeBodyData),
+    Clip(9979, 768, BikeBodyData),  Clip(10747, 768, BikeBodyData), Clip(11515, 768, BikeBodyData),
+    Clip(12283, 773, BikeBodyData),
+};
+ClipDesc BikeWheelsClips[] = {
+    Clip(7675, 768, BikeWheelsData),  Clip(8443, 768, BikeWheelsData),  Clip(9211, 768, BikeWheelsData),
+    Clip(9979, 768, BikeWheelsData),  Clip(10747, 768, BikeWheelsData), Clip(11515, 768, BikeWheelsData),
+    Clip(12283, 773, BikeWheelsData),
+};
+ClipDesc LightingClips[] = {Clip(0, ShowEnd, LightingData)};
+// The screen showing its film and the lanterns around the parked motorbike.
+ClipDesc PlacedClips[] = {Clip(0, ShowEnd, ScreenData), Clip(0, ShowEnd, LanternsData)};
+// Flags and trees in the wind; the ride's camera path again from 7680, seen
+// only by the passes after this one.
+ClipDesc WindClips[] = {
+    Clip(0, ShowEnd, Flag3700Data), Clip(0, ShowEnd, Flag3702Data),       Clip(0, ShowEnd, Tree3800Data),
+    Clip(0, ShowEnd, Tree3802Data), Clip(7680, 5376, RideCameraEchoData),
+};
+// Transparent things, into the per-pixel lists after every opaque surface.
+ClipDesc TransparentClips[] = {Clip(0, ShowEnd, SmokeData), Clip(0, ShowEnd, SparksData),
+                               Clip(0, ShowEnd, GlassData)};
 // The dazzle: the last lit scene's bright parts, counted for the fade layer.
 ClipDesc BrightPartsClips[] = {Clip(0, ShowEnd, BrightPartsData)};
 ClipDesc DazzleResetClips[] = {Clip(0, ShowEnd, DazzleResetData)};
@@ -241,7 +306,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo40), Clears),                      // 9
     Pass(Into(Fbo27), 0, SkyFirstClips),            // 10
     Pass(Into(Fbo50), 0),                           // 11
-    Pass(Into(Fbo50), 0, ValleyFieldsClips),        // 12
+    Pass(Into(Fbo50), 0),                           // 12
     Pass(Into(Fbo50), 0),                           // 13
     Pass(Into(Fbo50), 0),                           // 14
     Pass(Into(Fbo50), 0),                           // 15
@@ -249,40 +314,40 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo52), 0),                           // 17
     Pass(ComputeTarget, 0, TransparencyResetClips), // 18
     Pass(Into(Fbo23), Clears, GBufferClearClips),   // 19
-    Pass(Into(Fbo23), 0),                           // 20
-    Pass(Into(Fbo23), 0),                           // 21
-    Pass(Into(Fbo23), 0),                           // 22
-    Pass(Into(Fbo23), 0),                           // 23
-    Pass(Into(Fbo23), 0),                           // 24
-    Pass(Into(Fbo23), 0),                           // 25
-    Pass(Into(Fbo23), 0),                           // 26
-    Pass(Into(Fbo23), 0),                           // 27
-    Pass(Into(Fbo23), 0),                           // 28
-    Pass(Into(Fbo23), 0),                           // 29
-    Pass(Into(Fbo23), 0),                           // 30
-    Pass(Into(Fbo23), 0),                           // 31
-    Pass(Into(Fbo23), 0),                           // 32
-    Pass(Into(Fbo23), 0),                           // 33
-    Pass(Into(Fbo23), 0),                           // 34
-    Pass(Into(Fbo23), 0),                           // 35
-    Pass(Into(Fbo23), 0),                           // 36
-    Pass(Into(Fbo23), 0),                           // 37
-    Pass(Into(Fbo23), 0),                           // 38
-    Pass(Into(Fbo23), 0),                           // 39
-    Pass(Into(Fbo23), 0),                           // 40
-    Pass(Into(Fbo23), 0),                           // 41
-    Pass(Into(Fbo23), 0),                           // 42
-    Pass(Into(Fbo23), 0),                           // 43
-    Pass(Into(Fbo23), 0),                           // 44
-    Pass(Into(Fbo23), 0),                           // 45
-    Pass(Into(Fbo23), 0, RideEchoClips),            // 46
-    Pass(Into(Fbo23), 0),                           // 47
+    Pass(Into(Fbo23), 0, Lit1100Clips),             // 20
+    Pass(Into(Fbo23), 0, Lit1200Clips),             // 21
+    Pass(Into(Fbo23), 0, Lit1300Clips),             // 22
+    Pass(Into(Fbo23), 0, Lit1400Clips),             // 23
+    Pass(Into(Fbo23), 0, Lit1700Clips),             // 24
+    Pass(Into(Fbo23), 0, Lit1750Clips),             // 25
+    Pass(Into(Fbo23), 0, Lit1800Clips),             // 26
+    Pass(Into(Fbo23), 0, Lit1900Clips),             // 27
+    Pass(Into(Fbo23), 0, Lit2000Clips),             // 28
+    Pass(Into(Fbo23), 0, Lit2100Clips),             // 29
+    Pass(Into(Fbo23), 0, Lit2200Clips),             // 30
+    Pass(Into(Fbo23), 0, Lit2300Clips),             // 31
+    Pass(Into(Fbo23), 0, Lit2400Clips),             // 32
+    Pass(Into(Fbo23), 0, Lit2500Clips),             // 33
+    Pass(Into(Fbo23), 0, Lit2600Clips),             // 34
+    Pass(Into(Fbo23), 0, Lit2700Clips),             // 35
+    Pass(Into(Fbo23), 0, Lit2800Clips),             // 36
+    Pass(Into(Fbo23), 0, Lit2900Clips),             // 37
+    Pass(Into(Fbo23), 0, Lit3000Clips),             // 38
+    Pass(Into(Fbo23), 0, Lit3100Clips),             // 39
+    Pass(Into(Fbo23), 0, Lit3200Clips),             // 40
+    Pass(Into(Fbo23), 0, Lit3300Clips),             // 41
+    Pass(Into(Fbo23), 0, Lit3400Clips),             // 42
+    Pass(Into(Fbo23), 0, BikeBodyClips),            // 43
+    Pass(Into(Fbo23), 0, BikeWheelsClips),          // 44
+    Pass(Into(Fbo23), 0, PlacedClips),              // 45
+    Pass(Into(Fbo23), 0, WindClips),                // 46
+    Pass(Into(Fbo23), 0, TransparentClips),         // 47
     Pass(Into(Fbo70), Clears, LinearDepthClips),    // 48
     Pass(Into(Fbo24), Clears, HalfGBufferClips),    // 49
     Pass(Into(Fbo71), Clears, HalfDepthClips),      // 50
     Pass(Into(Fbo27), 0, SkyClips),                 // 51
     Pass(Into(Fbo25), Clears, BrightPartsClips),    // 52
-    Pass(Into(Fbo61), Clears, ValleyCoarseClips),   // 53
+    Pass(Into(Fbo61), Clears),                      // 53
     Pass(Into(Fbo60), Clears),                      // 54
     Pass(Into(Fbo62), Clears),                      // 55
     Pass(Into(Fbo503), Clears),                     // 56
@@ -290,7 +355,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo43), Clears, FadeLayerClips),      // 58
     Pass(ComputeTarget, 0, DazzleResetClips),       // 59
     Pass(ComputeTarget, 0, DazzleCountClips),       // 60
-    Pass(Into(Fbo20), Clears, ValleySceneClips),    // 61
+    Pass(Into(Fbo20), Clears, LightingClips),       // 61
     Pass(AnimationOnlyTarget, 0, SkyTimeClips),     // 62
     Pass(Into(Fbo21), Clears, FogMarchClips),       // 63
     Pass(Into(Fbo22), Clears, FogRowBlurClips),     // 64

@@ -234,54 +234,6 @@ TEST_F(DemoShow, PointListsHoldTheirCountsWhereTheShadersLook) {
     EXPECT_EQ(lanterns.size(), static_cast<size_t>(8 + 12 * demo::LanternCount));
 }
 
-// The valley's noise fields, drawn once before playback into target 50: each
-// channel spans its range and tiles, so that the landscape repeats without
-// seams. The height channel is saved as a picture.
-TEST_F(DemoShow, PrecomputationFillsTheValleysNoiseFields) {
-    const RenderTargetDesc& field = demo::RenderTargetTable[demo::Fbo50];
-    std::vector<float> texels(static_cast<size_t>(field.width) * field.height * 4);
-    glBindTexture(GL_TEXTURE_2D, field.textures[0]);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    for (int channel = 0; channel < 4; ++channel) {
-        SCOPED_TRACE("channel " + std::to_string(channel));
-        const auto at = [&](int x, int y) {
-            return texels[(static_cast<size_t>(y) * field.width + x) * 4 + channel];
-        };
-        float low = 1.0f;
-        float high = 0.0f;
-        double seam = 0.0;
-        double inside = 0.0;
-        for (int y = 0; y < field.height; ++y) {
-            for (int x = 0; x < field.width; ++x) {
-                low = std::min(low, at(x, y));
-                high = std::max(high, at(x, y));
-            }
-            seam += std::fabs(at(field.width - 1, y) - at(0, y));
-            inside += std::fabs(at(field.width / 2, y) - at(field.width / 2 + 1, y));
-        }
-        EXPECT_GE(low, 0.0f);
-        EXPECT_LE(high, 1.0f);
-        EXPECT_GT(high - low, 0.3f);
-        EXPECT_LT(seam, 3.0 * inside);
-    }
-    // Every 8th texel of the height, as grey.
-    const int w = field.width / 8;
-    const int h = field.height / 8;
-    std::vector<unsigned char> grey(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float v = texels[(static_cast<size_t>(8 * y) * field.width + 8 * x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                grey[(static_cast<size_t>(y) * w + x) * 4 + c] =
-                    static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f);
-            }
-            grey[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
-        }
-    }
-    SaveRgbaPng("demo_valley_height.png", w, h, grey.data());
-}
-
 // --- Frames of every section ----------------------------------------------
 
 struct Frame {
