@@ -16,99 +16,80 @@ enum class BufferArt : uint8_t {
     Sprites,      // per-instance records of the texture-array sprites
 };
 
-// What a mesh looks like, for the generator.
-enum class MeshShape : uint8_t {
-    None,
-    Terrain, // a height-field patch of the valley floor
-    Road,    // a ribbon along the valley
-    Rocks,   // boulders along the slopes
-    Rails,   // kerbs and guard rails
-    Body,    // the motorbike's body
-    Wheel,   // one wheel
-    Quad,    // one square
-    House,   // a small house
-    Box,     // a block
-    Post,    // a lamp post
-    Lantern, // a lantern, pulsing over its frames
-    Flag,    // cloth waving over its frames
-    Tree,    // a tree swaying over its frames
-};
-
 struct DataBuffer {
     int32_t id;
     BufferArt art;
-    MeshShape shape;
     int32_t frames; // mesh frames; 2 for the light-mapped two-set meshes
 };
 
 // clang-format off
 inline constexpr DataBuffer DataBuffers[] = {
-    {901, BufferArt::StaticLights, MeshShape::None, 0},
-    {1100, BufferArt::Vertices, MeshShape::Terrain, 2},
-    {1101, BufferArt::Frames, MeshShape::Terrain, 2},
-    {1200, BufferArt::Vertices, MeshShape::Road, 2},
-    {1201, BufferArt::Frames, MeshShape::Road, 2},
-    {1300, BufferArt::Vertices, MeshShape::Rocks, 2},
-    {1301, BufferArt::Frames, MeshShape::Rocks, 2},
-    {1400, BufferArt::Vertices, MeshShape::Rails, 2},
-    {1401, BufferArt::Frames, MeshShape::Rails, 2},
-    {1500, BufferArt::Vertices, MeshShape::Body, 1},
-    {1501, BufferArt::Frames, MeshShape::Body, 1},
-    {1600, BufferArt::Vertices, MeshShape::Wheel, 1},
-    {1601, BufferArt::Frames, MeshShape::Wheel, 1},
-    {1604, BufferArt::Path, MeshShape::None, 0},
-    {1610, BufferArt::Vertices, MeshShape::Quad, 1},
-    {1611, BufferArt::Frames, MeshShape::Quad, 1},
-    {1700, BufferArt::Vertices, MeshShape::House, 2},
-    {1701, BufferArt::Frames, MeshShape::House, 2},
-    {1750, BufferArt::Vertices, MeshShape::House, 2},
-    {1751, BufferArt::Frames, MeshShape::House, 2},
-    {1800, BufferArt::Vertices, MeshShape::Box, 2},
-    {1801, BufferArt::Frames, MeshShape::Box, 2},
-    {1900, BufferArt::Vertices, MeshShape::Box, 2},
-    {1901, BufferArt::Frames, MeshShape::Box, 2},
-    {2000, BufferArt::Vertices, MeshShape::Post, 2},
-    {2001, BufferArt::Frames, MeshShape::Post, 2},
-    {2100, BufferArt::Vertices, MeshShape::Box, 2},
-    {2101, BufferArt::Frames, MeshShape::Box, 2},
-    {2200, BufferArt::Vertices, MeshShape::Rocks, 2},
-    {2201, BufferArt::Frames, MeshShape::Rocks, 2},
-    {2300, BufferArt::Vertices, MeshShape::Box, 2},
-    {2301, BufferArt::Frames, MeshShape::Box, 2},
-    {2400, BufferArt::Vertices, MeshShape::Box, 2},
-    {2401, BufferArt::Frames, MeshShape::Box, 2},
-    {2500, BufferArt::Vertices, MeshShape::Post, 2},
-    {2501, BufferArt::Frames, MeshShape::Post, 2},
-    {2600, BufferArt::Vertices, MeshShape::Box, 2},
-    {2601, BufferArt::Frames, MeshShape::Box, 2},
-    {2700, BufferArt::Vertices, MeshShape::Rocks, 2},
-    {2701, BufferArt::Frames, MeshShape::Rocks, 2},
-    {2800, BufferArt::Vertices, MeshShape::Box, 2},
-    {2801, BufferArt::Frames, MeshShape::Box, 2},
-    {2900, BufferArt::Vertices, MeshShape::Box, 2},
-    {2901, BufferArt::Frames, MeshShape::Box, 2},
-    {3000, BufferArt::Vertices, MeshShape::Post, 2},
-    {3001, BufferArt::Frames, MeshShape::Post, 2},
-    {3100, BufferArt::Vertices, MeshShape::Box, 2},
-    {3101, BufferArt::Frames, MeshShape::Box, 2},
-    {3200, BufferArt::Vertices, MeshShape::Box, 2},
-    {3201, BufferArt::Frames, MeshShape::Box, 2},
-    {3300, BufferArt::Vertices, MeshShape::Rocks, 2},
-    {3301, BufferArt::Frames, MeshShape::Rocks, 2},
-    {3400, BufferArt::Vertices, MeshShape::Box, 2},
-    {3401, BufferArt::Frames, MeshShape::Box, 2},
-    {3500, BufferArt::Vertices, MeshShape::Lantern, 32},
-    {3501, BufferArt::Frames, MeshShape::Lantern, 32},
-    {3511, BufferArt::Placements, MeshShape::None, 0},
-    {3601, BufferArt::Sprites, MeshShape::None, 0},
-    {3700, BufferArt::Vertices, MeshShape::Flag, 128},
-    {3701, BufferArt::Frames, MeshShape::Flag, 128},
-    {3702, BufferArt::Vertices, MeshShape::Flag, 128},
-    {3703, BufferArt::Frames, MeshShape::Flag, 128},
-    {3800, BufferArt::Vertices, MeshShape::Tree, 128},
-    {3801, BufferArt::Frames, MeshShape::Tree, 128},
-    {3802, BufferArt::Vertices, MeshShape::Tree, 128},
-    {3803, BufferArt::Frames, MeshShape::Tree, 128},
+    {901, BufferArt::StaticLights, 0},
+    {1100, BufferArt::Vertices, 2},
+    {1101, BufferArt::Frames, 2},
+    {1200, BufferArt::Vertices, 2},
+    {1201, BufferArt::Frames, 2},
+    {1300, BufferArt::Vertices, 2},
+    {1301, BufferArt::Frames, 2},
+    {1400, BufferArt::Vertices, 2},
+    {1401, BufferArt::Frames, 2},
+    {1500, BufferArt::Vertices, 1},
+    {1501, BufferArt::Frames, 1},
+    {1600, BufferArt::Vertices, 1},
+    {1601, BufferArt::Frames, 1},
+    {1604, BufferArt::Path, 0},
+    {1610, BufferArt::Vertices, 1},
+    {1611, BufferArt::Frames, 1},
+    {1700, BufferArt::Vertices, 2},
+    {1701, BufferArt::Frames, 2},
+    {1750, BufferArt::Vertices, 2},
+    {1751, BufferArt::Frames, 2},
+    {1800, BufferArt::Vertices, 2},
+    {1801, BufferArt::Frames, 2},
+    {1900, BufferArt::Vertices, 2},
+    {1901, BufferArt::Frames, 2},
+    {2000, BufferArt::Vertices, 2},
+    {2001, BufferArt::Frames, 2},
+    {2100, BufferArt::Vertices, 2},
+    {2101, BufferArt::Frames, 2},
+    {2200, BufferArt::Vertices, 2},
+    {2201, BufferArt::Frames, 2},
+    {2300, BufferArt::Vertices, 2},
+    {2301, BufferArt::Frames, 2},
+    {2400, BufferArt::Vertices, 2},
+    {2401, BufferArt::Frames, 2},
+    {2500, BufferArt::Vertices, 2},
+    {2501, BufferArt::Frames, 2},
+    {2600, BufferArt::Vertices, 2},
+    {2601, BufferArt::Frames, 2},
+    {2700, BufferArt::Vertices, 2},
+    {2701, BufferArt::Frames, 2},
+    {2800, BufferArt::Vertices, 2},
+    {2801, BufferArt::Frames, 2},
+    {2900, BufferArt::Vertices, 2},
+    {2901, BufferArt::Frames, 2},
+    {3000, BufferArt::Vertices, 2},
+    {3001, BufferArt::Frames, 2},
+    {3100, BufferArt::Vertices, 2},
+    {3101, BufferArt::Frames, 2},
+    {3200, BufferArt::Vertices, 2},
+    {3201, BufferArt::Frames, 2},
+    {3300, BufferArt::Vertices, 2},
+    {3301, BufferArt::Frames, 2},
+    {3400, BufferArt::Vertices, 2},
+    {3401, BufferArt::Frames, 2},
+    {3500, BufferArt::Vertices, 32},
+    {3501, BufferArt::Frames, 32},
+    {3511, BufferArt::Placements, 0},
+    {3601, BufferArt::Sprites, 0},
+    {3700, BufferArt::Vertices, 128},
+    {3701, BufferArt::Frames, 128},
+    {3702, BufferArt::Vertices, 128},
+    {3703, BufferArt::Frames, 128},
+    {3800, BufferArt::Vertices, 128},
+    {3801, BufferArt::Frames, 128},
+    {3802, BufferArt::Vertices, 128},
+    {3803, BufferArt::Frames, 128},
 };
 // clang-format on
 

@@ -16,12 +16,13 @@ using Bytes = std::vector<uint8_t>;
 Bytes MakeTexture(const demo::LoadedTexture& texture);
 
 // A mesh's vertex records and its frame table, for the pair starting at
-// `vertexBufferId`.
+// `vertexBufferId`; the light-mapped ones come from the built world.
 struct MeshData {
     Bytes vertices;
     Bytes frames;
 };
-MeshData MakeMesh(int32_t vertexBufferId, demo::MeshShape shape, int32_t frames);
+struct BuiltWorld;
+MeshData MakeMesh(int32_t vertexBufferId, int32_t frames, const BuiltWorld& world);
 
 // The point lists: street lamps, the road's path, the lanterns, the sprites.
 Bytes MakeStaticLights();

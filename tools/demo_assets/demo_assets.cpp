@@ -1,10 +1,13 @@
 // demo_assets OUTDIR: writes texture<id>.bin for every loaded texture,
 // buffer<id>.bin for every storage buffer with initial data, and
-// demo_buffer_sizes.h with the byte size of each buffer. Textures are made
-// on all cores; the output is the same on every run.
+// demo_buffer_sizes.h with the byte size of each buffer. The world is built
+// and its light maps baked first; textures are made on all cores; the
+// output is the same on every run.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/world_bake.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const assets::BuiltWorld world = assets::BuildWorld(static_cast<int32_t>(cores));
 
     std::atomic<int32_t> next{0};
     std::atomic<bool> failed{false};
@@ -55,15 +60,17 @@ int main(int argc, char** argv) {
         for (int32_t i = next++; i < demo::LoadedTextureCount; i = next++) {
             const demo::LoadedTexture& t = demo::LoadedTextures[i];
             const std::string path = dir + "/texture" + std::to_string(t.id) + ".bin";
-            if (!WriteFile(path, assets::MakeTexture(t))) {
+            const assets::LightMapBake* baked = assets::FindLightMap(world, t.id);
+            const assets::Bytes image =
+                baked != nullptr ? assets::EncodeLightMap(*baked) : assets::MakeTexture(t);
+            if (!WriteFile(path, image)) {
                 std::fprintf(stderr, "demo_assets: cannot write %s\n", path.c_str());
                 failed = true;
             }
         }
     };
-    const unsigned cores = std::thread::hardware_concurrency();
     std::vector<std::thread> threads;
-    for (unsigned k = 1; k < (cores > 1 ? cores : 1); ++k) {
+    for (unsigned k = 1; k < cores; ++k) {
         threads.emplace_back(work);
     }
     work();
@@ -76,7 +83,7 @@ int main(int argc, char** argv) {
     assets::MeshData mesh;
     for (const demo::DataBuffer& buffer : demo::DataBuffers) {
         if (buffer.art == demo::BufferArt::Vertices) {
-            mesh = assets::MakeMesh(buffer.id, buffer.shape, buffer.frames);
+            mesh = assets::MakeMesh(buffer.id, buffer.frames, world);
         }
         const assets::Bytes bytes = BufferBytes(buffer, &mesh);
         const std::string path = dir + "/buffer" + std::to_string(buffer.id) + ".bin";

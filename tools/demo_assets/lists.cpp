@@ -2,27 +2,18 @@
 // parked motorbike and the sprites drawn from the small texture array.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/world.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace assets {
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 void PutVec4(Bytes& out, float x, float y, float z, float w) {
     PutF32(out, x);
     PutF32(out, y);
     PutF32(out, z);
     PutF32(out, w);
-}
-
-// The road: south to north past the rest stop, swinging gently.
-void RoadPoint(int32_t k, float* x, float* z) {
-    const float t = static_cast<float>(k);
-    *z = 30.0f - 2.0f * t;
-    *x = 40.0f + 6.0f * std::sin(t * 0.02f) - 6.0f * std::sin(163.0f * 0.02f);
 }
 
 } // namespace
@@ -44,30 +35,29 @@ void PutF32(Bytes& out, float value) {
 }
 
 // Header (0, 0, 0, lamp count), a second header entry, then one position per
-// lamp: sodium lamps on 6 m posts on both sides of the road, 15 m apart.
+// lamp: the heads of the lamp posts along the road and around the forecourt.
 Bytes MakeStaticLights() {
     Bytes out;
-    for (int32_t v : {0, 0, 0, demo::StaticLightCount, 0, 0, 0, 0}) {
+    const std::vector<world::Lamp> lamps = world::Lamps();
+    for (int32_t v : {0, 0, 0, static_cast<int32_t>(lamps.size()), 0, 0, 0, 0}) {
         PutI32(out, v);
     }
-    for (int32_t k = 0; k < demo::StaticLightCount; ++k) {
-        float x, z;
-        RoadPoint(k * 15 / 2 + 2, &x, &z);
-        const float side = (k & 1) != 0 ? 6.0f : -6.0f;
-        PutVec4(out, x + side, 5.5f, z, 1.0f);
+    for (const world::Lamp& lamp : lamps) {
+        PutVec4(out, lamp.head.x, lamp.head.y, lamp.head.z, 1.0f);
     }
     return out;
 }
 
-// Path point k as three float bit patterns; the w of entry 2 holds the count.
+// Path point k as three float bit patterns, on the road's surface in the
+// middle of the right-hand lane; the w of entry 2 holds the count.
 Bytes MakePath() {
     Bytes out;
     for (int32_t k = 0; k < demo::PathPointCount; ++k) {
-        float x, z;
-        RoadPoint(k, &x, &z);
-        PutF32(out, x);
-        PutF32(out, -0.45f);
-        PutF32(out, z);
+        const float fk = static_cast<float>(k);
+        const V3 p = world::RoadCentre(fk) + world::RoadRight(fk) * world::LaneOffset;
+        PutF32(out, p.x);
+        PutF32(out, p.y);
+        PutF32(out, p.z);
         PutI32(out, k == 2 ? demo::PathPointCount : 0);
     }
     return out;
@@ -80,16 +70,16 @@ Bytes MakePlacements() {
     for (int32_t v : {0, 0, 0, 3 * demo::LanternCount, 0, 0, 0, 0}) {
         PutI32(out, v);
     }
-    const float cx = 40.0f;
-    const float cz = -295.8775f;
+    const float cx = world::ParkedBike.x;
+    const float cz = world::ParkedBike.z;
     for (int32_t k = 0; k < demo::LanternCount; ++k) {
         const float a = 2.0f * Pi * static_cast<float>(k) / static_cast<float>(demo::LanternCount);
         const float x = cx + 2.6f * std::cos(a);
         const float z = cz + 2.6f * std::sin(a);
-        const float y = 1.4f + 0.25f * static_cast<float>(k % 3);
+        const float y = world::ParkedBike.y + 1.5f + 0.25f * static_cast<float>(k % 3);
         PutVec4(out, x, y, z, 1.0f);
-        PutVec4(out, cx, 0.3f, cz, 1.0f);
-        PutVec4(out, x, y + 0.1f, z, 1.0f);
+        PutVec4(out, cx, world::ParkedBike.y + 0.6f, cz, 1.0f);
+        PutVec4(out, x, y, z, 1.0f);
     }
     return out;
 }

@@ -1,413 +1,244 @@
-// Meshes in the storage-buffer format: 32-byte vertex records with a
-// quantised tangent-frame quaternion, and a frame table of index lists.
-// Light-mapped meshes carry two frames with the same positions (the second
-// holds the light-map coordinates); animated meshes one frame per pose.
+// The meshes that are not light-mapped: the motorbike and its wheels, the
+// static quad, the lanterns and the four looping animated meshes. Animated
+// meshes are built once per pose from a phase in [0, 2 pi), so every pose
+// has the same triangles and the last pose leads smoothly into the first.
 
-#include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/records.h"
+#include "tools/demo_assets/world.h"
+#include "tools/demo_assets/world_bake.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <functional>
 
 namespace assets {
 namespace {
 
-constexpr float Pi = 3.14159265f;
+constexpr V3 Up = {0.0f, 1.0f, 0.0f};
 
-struct V3 {
-    float x, y, z;
-};
+// Texture coordinates squeezed into a corner of the bike's maps, away from
+// the glow at the centre of its emission map; the headlight's lens alone
+// covers the whole map.
+constexpr TexMap Paint = {0.05f, 0.05f, 0.02f, false};
 
-V3 operator+(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator-(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator*(V3 a, float k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-V3 Cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 Normalize(V3 a) {
-    const float length = std::sqrt(Dot(a, a));
-    return length > 0.0f ? a * (1.0f / length) : V3{0.0f, 1.0f, 0.0f};
-}
-
-struct Vertex {
-    V3 position;
-    float u, v;   // surface texture coordinates
-    float u2, v2; // light-map coordinates
-    V3 tangent;
-    V3 normal;
-};
-
-struct Mesh {
-    std::vector<Vertex> vertices;
-    std::vector<int32_t> indices; // whole triangles
-};
-
-// Appends a quad a-b-c-d (counter-clockwise seen from the front).
-void Quad(Mesh& m, V3 a, V3 b, V3 c, V3 d, float uScale, float vScale) {
-    const V3 tangent = Normalize(b - a);
-    const V3 normal = Normalize(Cross(b - a, d - a));
-    const int32_t base = static_cast<int32_t>(m.vertices.size());
-    const V3 corners[] = {a, b, c, d};
-    const float us[] = {0.0f, uScale, uScale, 0.0f};
-    const float vs[] = {0.0f, 0.0f, vScale, vScale};
-    for (int k = 0; k < 4; ++k) {
-        m.vertices.push_back({corners[k], us[k], vs[k], 0.0f, 0.0f, tangent, normal});
+// The motorbike in its own frame: x to the right, y up, z forward; the
+// origin 0.15 m above the road, the axles at z = +-0.5, 0.075 m up.
+void Motorbike(Mesh& m) {
+    Box(m, {0.0f, 0.2f, 0.02f}, {0.14f, 0.14f, 0.2f}, Paint);                      // engine
+    Box(m, {0.0f, 0.52f, 0.14f}, {0.13f, 0.09f, 0.19f}, Paint);                    // tank
+    Box(m, {0.0f, 0.52f, -0.23f}, {0.12f, 0.045f, 0.22f}, Paint);                  // seat
+    Box(m, {0.0f, 0.47f, -0.52f}, {0.08f, 0.05f, 0.12f}, Paint);                   // tail
+    Box(m, {0.0f, 0.36f, -0.56f}, {0.07f, 0.02f, 0.16f}, Paint);                   // rear guard
+    Box(m, {0.0f, 0.33f, 0.5f}, {0.07f, 0.02f, 0.14f}, Paint);                     // front guard
+    Cylinder(m, {0.17f, 0.12f, -0.3f}, {0.0f, 0.1f, 1.0f}, 0.04f, 0.6f, 8, Paint); // exhaust
+    for (float side : {-0.08f, 0.08f}) {
+        const V3 axle = {side, 0.075f, 0.5f};
+        const V3 head = {side, 0.74f, 0.36f};
+        Cylinder(m, (axle + head) * 0.5f, head - axle, 0.022f, Length(head - axle), 6, Paint); // fork
     }
-    for (int32_t i : {0, 1, 2, 0, 2, 3}) {
-        m.indices.push_back(base + i);
+    const V3 swingFront = {0.0f, 0.18f, -0.12f};
+    const V3 swingBack = {0.0f, 0.075f, -0.5f};
+    Cylinder(m, (swingFront + swingBack) * 0.5f, swingBack - swingFront, 0.03f,
+             Length(swingBack - swingFront), 6, Paint);
+    Cylinder(m, {0.0f, 0.8f, 0.33f}, {1.0f, 0.0f, 0.0f}, 0.018f, 0.68f, 6, Paint); // handlebar
+    Box(m, {0.0f, 0.66f, 0.44f}, {0.09f, 0.08f, 0.05f}, Paint);                    // lamp housing
+    const float z = 0.492f;
+    Quad(m, {-0.07f, 0.6f, z}, {0.07f, 0.6f, z}, {0.07f, 0.72f, z}, {-0.07f, 0.72f, z},
+         {1.0f / 0.14f, 1.0f / 0.12f, 0.0f, false});
+}
+
+// A wheel about its axle (the x axis): tyre, rim and three spokes.
+void Wheel(Mesh& m) {
+    const TexMap tex = Tiled(0.4f);
+    Cylinder(m, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.225f, 0.11f, 16, tex);
+    Cylinder(m, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.05f, 0.14f, 8, tex);
+    for (int32_t k = 0; k < 3; ++k) {
+        const float a = 2.0f * Pi * static_cast<float>(k) / 3.0f;
+        const V3 d = {0.0f, std::cos(a), std::sin(a)};
+        const V3 az = Cross({1.0f, 0.0f, 0.0f}, d);
+        Box(m, d * 0.12f, {1.0f, 0.0f, 0.0f}, d, az, {0.02f, 0.1f, 0.015f}, tex);
     }
 }
 
-void Box(Mesh& m, V3 centre, V3 half) {
-    const V3 c = centre;
-    const V3 p[8] = {
-        {c.x - half.x, c.y - half.y, c.z - half.z}, {c.x + half.x, c.y - half.y, c.z - half.z},
-        {c.x + half.x, c.y + half.y, c.z - half.z}, {c.x - half.x, c.y + half.y, c.z - half.z},
-        {c.x - half.x, c.y - half.y, c.z + half.z}, {c.x + half.x, c.y - half.y, c.z + half.z},
-        {c.x + half.x, c.y + half.y, c.z + half.z}, {c.x - half.x, c.y + half.y, c.z + half.z},
-    };
-    Quad(m, p[4], p[5], p[6], p[7], half.x, half.y); // +z
-    Quad(m, p[1], p[0], p[3], p[2], half.x, half.y); // -z
-    Quad(m, p[5], p[1], p[2], p[6], half.z, half.y); // +x
-    Quad(m, p[0], p[4], p[7], p[3], half.z, half.y); // -x
-    Quad(m, p[7], p[6], p[2], p[3], half.x, half.z); // +y
-    Quad(m, p[0], p[1], p[5], p[4], half.x, half.z); // -y
+// The static quad: the screen on its pylon, in place, facing +z; u runs
+// left to right and v bottom to top as a viewer in front sees it.
+void Screen(Mesh& m) {
+    const V3 c = world::ScreenCentre;
+    const float w = world::ScreenHalfWidth;
+    const float h = world::ScreenHalfHeight;
+    Quad(m, {c.x - w, c.y - h, c.z}, {c.x + w, c.y - h, c.z}, {c.x + w, c.y + h, c.z},
+         {c.x - w, c.y + h, c.z}, {0.5f / w, 0.5f / h, 0.0f, false});
 }
 
-// A closed cylinder along `axis` through `centre`.
-void Cylinder(Mesh& m, V3 centre, V3 axis, float radius, float length, int32_t segments) {
-    const V3 a = Normalize(axis);
-    const V3 side =
-        Normalize(std::fabs(a.y) < 0.9f ? Cross(a, {0.0f, 1.0f, 0.0f}) : Cross(a, {1.0f, 0.0f, 0.0f}));
-    const V3 up = Cross(side, a);
-    const V3 bottom = centre - a * (0.5f * length);
-    const V3 top = centre + a * (0.5f * length);
-    auto ring = [&](int32_t k) {
-        const float angle = 2.0f * Pi * static_cast<float>(k) / static_cast<float>(segments);
-        return side * (std::cos(angle) * radius) + up * (std::sin(angle) * radius);
-    };
-    for (int32_t k = 0; k < segments; ++k) {
-        const V3 r0 = ring(k);
-        const V3 r1 = ring(k + 1);
-        Quad(m, bottom + r0, bottom + r1, top + r1, top + r0, 1.0f, length);
-        const int32_t base = static_cast<int32_t>(m.vertices.size());
-        const V3 tangent = Normalize(r1 - r0);
-        m.vertices.push_back({top, 0.5f, 0.5f, 0.0f, 0.0f, tangent, a});
-        m.vertices.push_back({top + r0, 0.5f, 0.0f, 0.0f, 0.0f, tangent, a});
-        m.vertices.push_back({top + r1, 0.0f, 0.5f, 0.0f, 0.0f, tangent, a});
-        const V3 down = a * -1.0f;
-        m.vertices.push_back({bottom, 0.5f, 0.5f, 0.0f, 0.0f, tangent, down});
-        m.vertices.push_back({bottom + r1, 0.5f, 0.0f, 0.0f, 0.0f, tangent, down});
-        m.vertices.push_back({bottom + r0, 0.0f, 0.5f, 0.0f, 0.0f, tangent, down});
-        for (int32_t i = 0; i < 6; ++i) {
-            m.indices.push_back(base + i);
-        }
-    }
-}
-
-// A lumpy ball: a latitude-longitude sphere pushed in and out.
-void Boulder(Mesh& m, V3 centre, float radius, uint32_t seed) {
-    constexpr int32_t Rings = 6;
+// A paper lantern about its centre, breathing once over the loop.
+void Lantern(Mesh& m, float phase) {
+    const float scale = 1.0f + 0.12f * std::sin(phase);
     constexpr int32_t Segments = 10;
-    const int32_t base = static_cast<int32_t>(m.vertices.size());
-    for (int32_t i = 0; i <= Rings; ++i) {
-        const float theta = Pi * static_cast<float>(i) / Rings;
-        for (int32_t k = 0; k <= Segments; ++k) {
-            const float phi = 2.0f * Pi * static_cast<float>(k) / Segments;
-            const V3 direction = {std::sin(theta) * std::cos(phi), std::cos(theta),
-                                  std::sin(theta) * std::sin(phi)};
-            const uint32_t h = (seed * 2654435761u) ^ static_cast<uint32_t>((k % Segments) * 97 + i * 13);
-            const float bump = 0.8f + 0.4f * static_cast<float>((h * 2246822519u) >> 24) / 255.0f;
-            const float squash = 0.7f;
-            const V3 p = {direction.x * radius * bump, direction.y * radius * bump * squash,
-                          direction.z * radius * bump};
-            const V3 tangent = Normalize({-std::sin(phi), 0.0f, std::cos(phi)});
-            m.vertices.push_back({centre + p, static_cast<float>(k) / Segments, static_cast<float>(i) / Rings,
-                                  0.0f, 0.0f, tangent, Normalize(direction)});
-        }
+    constexpr int32_t Rings = 6;
+    Grid(
+        m, Segments, Rings,
+        [&](float i, float j) {
+            const float theta = Pi - Pi * std::clamp(j, 0.0f, static_cast<float>(Rings)) / Rings;
+            const float phi = 2.0f * Pi * i / Segments;
+            const float r = 0.17f * scale * std::sin(theta) + 0.03f;
+            return V3{r * std::cos(phi), 0.24f * scale * std::cos(theta), r * std::sin(phi)};
+        },
+        Tiled(0.5f), false);
+    Cylinder(m, {0.0f, 0.26f * scale, 0.0f}, Up, 0.05f, 0.05f, 8, Tiled(0.5f));
+}
+
+// Cloth texture 3700: red and white bands along v. Flags on three poles at
+// the forecourt's entrance, waving along their length.
+void Flags(Mesh& m, float phase) {
+    for (int32_t k = 0; k < 3; ++k) {
+        const V3 foot = {world::ForecourtMinX + 1.2f, world::ForecourtY,
+                         world::ForecourtMaxZ - 1.5f - 2.2f * k};
+        Cylinder(m, foot + Up * 3.5f, Up, 0.04f, 7.0f, 6, Tiled(1.0f));
+        const float offset = 1.3f * static_cast<float>(k);
+        auto cloth = [&, foot, offset](float i, float j) {
+            const float along = 1.6f * i / 10.0f; // towards +x, the wind's way
+            const float down = 1.0f * j / 5.0f;
+            const float wave = 0.16f * (along + 0.1f) * std::sin(4.0f * along - 2.0f * phase + offset);
+            return foot + V3{0.05f + along, 6.8f - down, wave};
+        };
+        Grid(m, 10, 5, cloth, {1.0f / 1.6f, 1.0f, 0.0f, false}, false);
+        // The back of the cloth, a millimetre behind.
+        Grid(
+            m, 10, 5,
+            [&](float i, float j) {
+                const V3 p = cloth(i, 5.0f - j);
+                return p - V3{0.0f, 0.0f, 0.001f};
+            },
+            {1.0f / 1.6f, 1.0f, 0.0f, false}, false);
     }
-    for (int32_t i = 0; i < Rings; ++i) {
-        for (int32_t k = 0; k < Segments; ++k) {
-            const int32_t a = base + i * (Segments + 1) + k;
-            const int32_t b = a + Segments + 1;
-            for (int32_t index : {a, b, a + 1, a + 1, b, b + 1}) {
-                m.indices.push_back(index);
-            }
+}
+
+// A windsock on a mast at the forecourt's north-east corner: a tapering
+// tube streaming east, fluttering and swinging a little.
+void Windsock(Mesh& m, float phase) {
+    const V3 foot = {world::ForecourtMaxX + 2.0f, world::ForecourtY, world::ForecourtMaxZ + 2.0f};
+    Cylinder(m, foot + Up * 3.0f, Up, 0.05f, 6.0f, 6, Tiled(1.0f));
+    const V3 mouth = foot + Up * 5.8f;
+    const float swing = 0.25f * std::sin(phase);
+    constexpr int32_t Segments = 10;
+    constexpr int32_t Rings = 6;
+    Grid(
+        m, Segments, Rings,
+        [&](float i, float j) {
+            const float t = std::clamp(j, 0.0f, static_cast<float>(Rings)) / Rings;
+            const float radius = 0.28f - 0.14f * t;
+            const float droop = 0.35f * t * t;
+            const float flutter = 0.04f * t * std::sin(3.0f * phase + 6.0f * t);
+            const float a = 2.0f * Pi * i / Segments;
+            const float along = 1.8f * t;
+            return mouth + V3{along * std::cos(swing), -droop + flutter + radius * std::sin(a),
+                              along * std::sin(swing) + radius * std::cos(a)};
+        },
+        {1.0f, 1.0f / 1.8f, 0.0f, false}, false);
+}
+
+// Texture 3800: needles below v = 0.5, bark and timber above. Conifers
+// around the forecourt and along the road near it, swaying with the wind.
+void Trees(Mesh& m, float phase) {
+    const TexMap bark = {1.0f, 0.49f, 0.505f, true};
+    for (uint32_t k = 0; k < 14; ++k) {
+        const float side = (k % 2 == 0) ? -1.0f : 1.0f;
+        const float along =
+            120.0f + 9.0f * static_cast<float>(k) + 3.0f * std::sin(static_cast<float>(k) * 1.7f);
+        const V3 road = world::RoadCentre(along);
+        const float d = (k % 2 == 0 ? 10.0f : 42.0f) + 4.0f * std::sin(static_cast<float>(k) * 2.3f);
+        float x = road.x + side * d;
+        if (side > 0.0f) {
+            x = std::max(x, world::ForecourtMaxX + 6.0f);
+        }
+        const float z = road.z;
+        const float base = world::GroundHeight(x, z) - 0.2f;
+        const float height = 6.0f + 2.5f * std::fabs(std::sin(static_cast<float>(k) * 3.1f));
+        const float sway = 0.05f * std::sin(phase + 0.7f * static_cast<float>(k));
+        auto bend = [&](float y) { return V3{sway * y * y / height, 0.0f, 0.4f * sway * y * y / height}; };
+        Grid(
+            m, 5, 1,
+            [&](float i, float j) {
+                const float a = 2.0f * Pi * i / 5.0f;
+                const float y = height * 0.45f * j;
+                return V3{x + 0.16f * std::cos(a), base + y, z + 0.16f * std::sin(a)} + bend(y);
+            },
+            bark, false);
+        for (int32_t tier = 0; tier < 3; ++tier) {
+            const float bottom = height * (0.25f + 0.22f * static_cast<float>(tier));
+            const float top = bottom + height * (0.42f - 0.06f * static_cast<float>(tier));
+            const float radius = height * (0.26f - 0.06f * static_cast<float>(tier));
+            Grid(
+                m, 8, 1,
+                [&](float i, float j) {
+                    const float a = 2.0f * Pi * i / 8.0f;
+                    const float r = radius * (1.0f - std::clamp(j, 0.0f, 1.0f)) + 0.01f;
+                    const float y = bottom + (top - bottom) * j;
+                    return V3{x + r * std::cos(a), base + y, z + r * std::sin(a)} + bend(y);
+                },
+                {1.0f / 2.0f, 0.49f, 0.0f, true}, false);
         }
     }
 }
 
-// A grid of (nx + 1) x (nz + 1) shared vertices over a square of `size`.
-void HeightField(Mesh& m, V3 centre, float size, int32_t nx, int32_t nz,
-                 const std::function<float(float, float)>& height) {
-    const int32_t base = static_cast<int32_t>(m.vertices.size());
-    const float step = size / static_cast<float>(nx);
-    for (int32_t j = 0; j <= nz; ++j) {
-        for (int32_t i = 0; i <= nx; ++i) {
-            const float x = centre.x - 0.5f * size + static_cast<float>(i) * step;
-            const float z = centre.z - 0.5f * size + static_cast<float>(j) * step;
-            const float y = centre.y + height(x, z);
-            const float dx = height(x + step, z) - height(x - step, z);
-            const float dz = height(x, z + step) - height(x, z - step);
-            const V3 normal = Normalize({-dx, 2.0f * step, -dz});
-            const V3 tangent = Normalize(Cross({0.0f, 0.0f, 1.0f}, normal));
-            m.vertices.push_back({{x, y, z}, x * 0.25f, z * 0.25f, 0.0f, 0.0f, tangent, normal});
-        }
-    }
-    for (int32_t j = 0; j < nz; ++j) {
-        for (int32_t i = 0; i < nx; ++i) {
-            const int32_t a = base + j * (nx + 1) + i;
-            const int32_t b = a + nx + 1;
-            for (int32_t index : {a, b, a + 1, a + 1, b, b + 1}) {
-                m.indices.push_back(index);
-            }
-        }
+// A wooden wind wheel on a mast by the houses, turning once over the loop.
+void WindWheel(Mesh& m, float phase) {
+    const TexMap timber = {1.0f, 0.49f, 0.505f, true};
+    const V3 foot = {world::ForecourtMaxX + 3.0f, world::ForecourtY - 0.2f, -318.0f};
+    Cylinder(m, foot + Up * 4.0f, Up, 0.1f, 8.0f, 6, timber);
+    const V3 hub = foot + Up * 8.0f + V3{-0.25f, 0.0f, 0.0f};
+    Cylinder(m, hub, {1.0f, 0.0f, 0.0f}, 0.16f, 0.3f, 8, timber);
+    constexpr int32_t Blades = 4;
+    for (int32_t k = 0; k < Blades; ++k) {
+        const float a = phase + 2.0f * Pi * static_cast<float>(k) / Blades;
+        const V3 d = {0.0f, std::cos(a), std::sin(a)};
+        const V3 ax = {1.0f, 0.0f, 0.0f};
+        const V3 az = Cross(ax, d);
+        Box(m, hub + V3{-0.2f, 0.0f, 0.0f} + d * 1.3f, ax, d, az, {0.03f, 1.1f, 0.22f}, timber);
     }
 }
 
-// The rest stop sits at (40, -0.5, -296); the valley floor rolls gently around it.
-float FloorHeight(float x, float z) {
-    return -0.6f + 0.8f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + 0.3f * std::sin(x * 0.21f + z * 0.17f);
+std::vector<Mesh> Poses(void (*pose)(Mesh&, float), int32_t frames) {
+    std::vector<Mesh> poses(static_cast<size_t>(frames));
+    for (int32_t f = 0; f < frames; ++f) {
+        pose(poses[static_cast<size_t>(f)], 2.0f * Pi * static_cast<float>(f) / static_cast<float>(frames));
+    }
+    return poses;
 }
 
-Mesh Shape(demo::MeshShape shape, uint32_t seed) {
-    Mesh m;
-    switch (shape) {
-    case demo::MeshShape::Terrain:
-        HeightField(m, {40.0f, 0.0f, -300.0f}, 240.0f, 278, 278, FloorHeight);
-        break;
-    case demo::MeshShape::Road:
-        for (int32_t k = 0; k < 60; ++k) {
-            const float z0 = 20.0f - 10.0f * static_cast<float>(k);
-            const float z1 = z0 - 10.0f;
-            Quad(m, {34.0f, -0.45f, z0}, {46.0f, -0.45f, z0}, {46.0f, -0.45f, z1}, {34.0f, -0.45f, z1}, 1.0f,
-                 1.0f);
-        }
-        break;
-    case demo::MeshShape::Rocks:
-        for (uint32_t k = 0; k < 12; ++k) {
-            const float a = static_cast<float>(k) * 2.39996f + static_cast<float>(seed);
-            const float r = 18.0f + 6.0f * static_cast<float>(k % 4);
-            Boulder(m, {40.0f + r * std::cos(a), -0.5f, -296.0f + r * std::sin(a)},
-                    0.8f + 0.3f * static_cast<float>(k % 3), seed + k);
-        }
-        break;
-    case demo::MeshShape::Rails:
-        for (float side : {-6.5f, 6.5f}) {
-            Box(m, {40.0f + side, 0.2f, -280.0f}, {0.1f, 0.15f, 300.0f});
-            for (int32_t k = 0; k < 30; ++k) {
-                Box(m, {40.0f + side, -0.1f, 15.0f - 20.0f * static_cast<float>(k)}, {0.06f, 0.4f, 0.06f});
-            }
-        }
-        break;
-    case demo::MeshShape::Body:
-        Box(m, {0.0f, 0.45f, 0.0f}, {0.18f, 0.16f, 0.55f});  // frame and tank
-        Box(m, {0.0f, 0.66f, -0.25f}, {0.15f, 0.05f, 0.3f}); // seat
-        Box(m, {0.0f, 0.8f, 0.45f}, {0.32f, 0.03f, 0.03f});  // handlebar
-        break;
-    case demo::MeshShape::Wheel:
-        Cylinder(m, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.3f, 0.1f, 16);
-        break;
-    case demo::MeshShape::Quad:
-        Quad(m, {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}, 1.0f,
-             1.0f);
-        break;
-    case demo::MeshShape::House: {
-        const float z = -318.0f - 14.0f * static_cast<float>(seed % 2);
-        Box(m, {52.0f, 1.0f, z}, {3.0f, 1.5f, 4.0f});
-        Quad(m, {49.0f, 2.5f, z + 4.0f}, {55.0f, 2.5f, z + 4.0f}, {55.0f, 4.0f, z}, {49.0f, 4.0f, z}, 1.0f,
-             1.0f);
-        Quad(m, {55.0f, 2.5f, z - 4.0f}, {49.0f, 2.5f, z - 4.0f}, {49.0f, 4.0f, z}, {55.0f, 4.0f, z}, 1.0f,
-             1.0f);
-        break;
-    }
-    case demo::MeshShape::Box:
-        Box(m,
-            {28.0f - static_cast<float>(seed % 7) * 3.0f, 0.3f,
-             -300.0f + static_cast<float>(seed % 5) * 6.0f},
-            {1.0f, 0.8f, 1.0f});
-        break;
-    case demo::MeshShape::Post:
-        for (int32_t k = 0; k < 10; ++k) {
-            Cylinder(m, {33.0f, 2.5f, 10.0f - 30.0f * static_cast<float>(k)}, {0.0f, 1.0f, 0.0f}, 0.08f, 6.0f,
-                     8);
-        }
-        break;
-    case demo::MeshShape::Lantern:
-        Boulder(m, {0.0f, 0.0f, 0.0f}, 0.25f, seed);
-        break;
-    case demo::MeshShape::Flag: {
-        constexpr int32_t Columns = 12;
-        constexpr int32_t Rows = 6;
-        HeightField(m, {0.6f, 0.0f, 0.3f}, 1.2f, Columns, Rows, [](float, float) { return 0.0f; });
-        break;
-    }
-    case demo::MeshShape::Tree:
-        Cylinder(m, {0.0f, 1.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0.15f, 3.0f, 8);
-        Boulder(m, {0.0f, 3.8f, 0.0f}, 1.4f, seed);
-        break;
-    case demo::MeshShape::None:
-        break;
-    }
-    return m;
-}
-
-// Pose `frame` of `frames` of an animated shape: the lanterns breathe, the
-// flags wave, the trees sway; each loops once over its frames.
-Vertex Pose(demo::MeshShape shape, const Vertex& v, int32_t frame, int32_t frames) {
-    const float phase = 2.0f * Pi * static_cast<float>(frame) / static_cast<float>(frames);
-    Vertex posed = v;
-    switch (shape) {
-    case demo::MeshShape::Lantern:
-        posed.position = v.position * (1.0f + 0.12f * std::sin(phase));
-        break;
-    case demo::MeshShape::Flag: {
-        const float along = v.position.x;
-        posed.position.y = v.position.z;
-        posed.position.z = 0.15f * along * std::sin(along * 5.0f - phase * 2.0f);
-        posed.normal = Normalize({-0.15f * std::sin(along * 5.0f - phase * 2.0f), 0.0f, 1.0f});
-        posed.tangent = {1.0f, 0.0f, 0.0f};
-        break;
-    }
-    case demo::MeshShape::Tree: {
-        const float bend = 0.04f * v.position.y * v.position.y * std::sin(phase);
-        posed.position.x += bend;
-        break;
-    }
-    default:
-        break;
-    }
-    return posed;
-}
-
-// Quaternion of the rotation whose columns are tangent, bitangent and normal,
-// with w kept positive and away from zero so that its sign survives.
-void TangentQuaternion(const Vertex& v, float q[4]) {
-    const V3 n = Normalize(v.normal);
-    V3 t = Normalize(v.tangent - n * Dot(n, v.tangent));
-    if (Dot(t, t) < 0.5f) {
-        t = Normalize(Cross(std::fabs(n.y) < 0.9f ? V3{0.0f, 1.0f, 0.0f} : V3{1.0f, 0.0f, 0.0f}, n));
-    }
-    const V3 b = Cross(n, t);
-    const float m00 = t.x, m10 = t.y, m20 = t.z;
-    const float m01 = b.x, m11 = b.y, m21 = b.z;
-    const float m02 = n.x, m12 = n.y, m22 = n.z;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = 0.5f / std::sqrt(trace + 1.0f);
-        q[3] = 0.25f / s;
-        q[0] = (m21 - m12) * s;
-        q[1] = (m02 - m20) * s;
-        q[2] = (m10 - m01) * s;
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
-        q[3] = (m21 - m12) / s;
-        q[0] = 0.25f * s;
-        q[1] = (m01 + m10) / s;
-        q[2] = (m02 + m20) / s;
-    } else if (m11 > m22) {
-        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
-        q[3] = (m02 - m20) / s;
-        q[0] = (m01 + m10) / s;
-        q[1] = 0.25f * s;
-        q[2] = (m12 + m21) / s;
-    } else {
-        const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);
-        q[3] = (m10 - m01) / s;
-        q[0] = (m02 + m20) / s;
-        q[1] = (m12 + m21) / s;
-        q[2] = 0.25f * s;
-    }
-    if (q[3] < 0.0f) {
-        for (int k = 0; k < 4; ++k) {
-            q[k] = -q[k];
-        }
-    }
-    q[3] = std::max(q[3], 1.0f / 32767.0f);
-}
-
-uint32_t Quantise(float c) {
-    return static_cast<uint32_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 32767.0f + 32767.0f));
-}
-
-void PutRecord(Bytes& out, const Vertex& v, bool secondSet) {
-    float q[4];
-    TangentQuaternion(v, q);
-    PutF32(out, v.position.x);
-    PutF32(out, v.position.y);
-    PutF32(out, v.position.z);
-    PutF32(out, secondSet ? v.u2 : v.u);
-    PutF32(out, secondSet ? v.v2 : v.v);
-    PutU32(out, Quantise(q[0]) | (Quantise(q[1]) << 16));
-    PutU32(out, Quantise(q[2]) | (Quantise(q[3]) << 16));
-    PutU32(out, 0x81808080u);
-}
-
-// Light-map coordinates: the mesh's footprint on the ground, fitted to 0..1.
-void LayOutLightMap(Mesh& m) {
-    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    for (const Vertex& v : m.vertices) {
-        minX = std::min(minX, v.position.x);
-        maxX = std::max(maxX, v.position.x);
-        minZ = std::min(minZ, v.position.z);
-        maxZ = std::max(maxZ, v.position.z);
-    }
-    const float spanX = std::max(maxX - minX, 1e-3f);
-    const float spanZ = std::max(maxZ - minZ, 1e-3f);
-    for (Vertex& v : m.vertices) {
-        v.u2 = (v.position.x - minX) / spanX;
-        v.v2 = (v.position.z - minZ) / spanZ;
-    }
+MeshData Static(void (*build)(Mesh&)) {
+    std::vector<Mesh> one(1);
+    build(one.front());
+    return EncodePoses(one);
 }
 
 } // namespace
 
-MeshData MakeMesh(int32_t vertexBufferId, demo::MeshShape shape, int32_t frames) {
-    Mesh m = Shape(shape, static_cast<uint32_t>(vertexBufferId));
-    LayOutLightMap(m);
-    const int32_t perFrame = static_cast<int32_t>(m.vertices.size());
-    // Records of one frame; the terrain's buffer has a fixed size, the
-    // records beyond its grid are never indexed.
-    int32_t recordsPerFrame = perFrame;
-    if (vertexBufferId == 1100) {
-        recordsPerFrame = demo::TerrainVertexBytes / 32 / frames;
-    }
-
-    MeshData data;
-    const bool twoSet = frames == 2;
-    for (int32_t f = 0; f < frames; ++f) {
-        for (int32_t i = 0; i < recordsPerFrame; ++i) {
-            const Vertex& v = m.vertices[static_cast<size_t>(std::min(i, perFrame - 1))];
-            if (twoSet) {
-                PutRecord(data.vertices, v, f == 1);
-            } else {
-                PutRecord(data.vertices, Pose(shape, v, f, frames), false);
-            }
+MeshData MakeMesh(int32_t vertexBufferId, int32_t frames, const BuiltWorld& world) {
+    for (int32_t k = 0; k < WorldPieceCount; ++k) {
+        if (WorldPieces[k].id == vertexBufferId) {
+            const int32_t minRecords = vertexBufferId == 1100 ? demo::TerrainVertexBytes / 64 : 0;
+            return EncodeTwoSet(world.meshes[static_cast<size_t>(k)], minRecords);
         }
     }
-
-    const int32_t count = static_cast<int32_t>(m.indices.size());
-    PutI32(data.frames, frames);
-    for (int32_t f = 0; f < frames; ++f) {
-        PutI32(data.frames, 1 + 2 * frames + f * count);
-        PutI32(data.frames, count);
+    switch (vertexBufferId) {
+    case 1500:
+        return Static(Motorbike);
+    case 1600:
+        return Static(Wheel);
+    case 1610:
+        return Static(Screen);
+    case 3500:
+        return EncodePoses(Poses(Lantern, frames));
+    case 3700:
+        return EncodePoses(Poses(Flags, frames));
+    case 3702:
+        return EncodePoses(Poses(Windsock, frames));
+    case 3800:
+        return EncodePoses(Poses(Trees, frames));
+    case 3802:
+        return EncodePoses(Poses(WindWheel, frames));
+    default:
+        return {};
     }
-    for (int32_t f = 0; f < frames; ++f) {
-        for (int32_t index : m.indices) {
-            PutI32(data.frames, index + f * recordsPerFrame);
-        }
-    }
-    return data;
 }
 
 } // namespace assets

@@ -2,6 +2,7 @@
 // sprite sheets, a smoke flipbook and the screen's animation.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/materials.h"
 #include "tools/demo_assets/overlay_art.h"
 
 #include <algorithm>
@@ -95,33 +96,11 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
     switch (t.art) {
     case demo::TextureArt::Flat:
     case demo::TextureArt::Picture: // pictures are overlay art (overlay_art.cpp)
+    case demo::TextureArt::LightMap: // light maps are baked with the world (lightmap.cpp)
+    case demo::TextureArt::BaseColour: // the world's materials (materials.cpp)
+    case demo::TextureArt::NormalMap:
+    case demo::TextureArt::Material:
         return tint;
-    case demo::TextureArt::BaseColour: {
-        const float n = Fbm(u, v, 4, 5, seed);
-        const float speckle = PeriodicNoise(u, v, 64, seed + 99);
-        return Scale(tint, 0.65f + 0.5f * n + 0.1f * speckle);
-    }
-    case demo::TextureArt::NormalMap: {
-        // Slopes of a tiling height field, as a tangent-space normal.
-        const float e = 1.0f / static_cast<float>(t.width);
-        const float h = Fbm(u, v, 8, 4, seed);
-        const float dx = (Fbm(u + e, v, 8, 4, seed) - h) / e;
-        const float dy = (Fbm(u, v + e, 8, 4, seed) - h) / e;
-        const float k = 0.02f;
-        const float nx = -dx * k;
-        const float ny = -dy * k;
-        const float length = std::sqrt(nx * nx + ny * ny + 1.0f);
-        return {nx / length * 0.5f + 0.5f, ny / length * 0.5f + 0.5f, 0.5f / length + 0.5f, 1.0f};
-    }
-    case demo::TextureArt::Material: {
-        const float n = Fbm(u, v, 8, 3, seed);
-        return {tint.r * (0.85f + 0.3f * n), tint.g, tint.b, tint.a};
-    }
-    case demo::TextureArt::LightMap: {
-        // Sky light with soft occlusion; the baked sun and lamps come with the world.
-        const float occlusion = Fbm(u, v, 2, 4, seed);
-        return Scale(tint, 0.35f + 0.65f * SmoothStep(0.2f, 0.8f, occlusion));
-    }
     case demo::TextureArt::Emission: {
         const float dx = u - 0.5f;
         const float dy = v - 0.5f;
@@ -171,6 +150,9 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
 Bytes MakeTexture(const demo::LoadedTexture& t) {
     if (IsOverlayTexture(t.id)) {
         return MakeOverlayTexture(t);
+    }
+    if (IsMaterialTexture(t.id)) {
+        return MakeMaterialTexture(t);
     }
     Bytes out;
     out.reserve(static_cast<size_t>(demo::ImageBytes(t)));
