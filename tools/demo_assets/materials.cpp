@@ -166,8 +166,8 @@ Surface Tiles(float u, float band) {
 }
 
 Surface CastConcrete(float u, float band) {
-    const float fine = Fbm(u, band, 16, 4, 3, 54u);
-    const float stains = Fbm(u, band, 2, 1, 4, 55u);
+    const float fine = Fbm(u, band, 16, 16, 3, 54u);
+    const float stains = Fbm(u, band, 2, 2, 4, 55u);
     const float k = 0.8f + 0.2f * fine - 0.15f * SmoothStep(0.55f, 0.8f, stains);
     return {0.5f + 0.2f * fine, 0.66f * k, 0.65f * k, 0.62f * k, 0.85f, 0.0f, 0.3f};
 }
@@ -182,7 +182,7 @@ Surface Stones(float u, float band) {
     const float across = Fract(courses);
     const float edge = std::min({along, 1.0f - along, across, 1.0f - across});
     const float mortar = 1.0f - SmoothStep(0.02f, 0.08f, edge);
-    const float body = Fbm(u, band, 10, 3, 3, 56u);
+    const float body = Fbm(u, band, 10, 10, 3, 56u);
     const float tone = 0.7f + 0.4f * Unit(Hash(stone, course, 57u));
     const float k = tone * (0.75f + 0.35f * body) * (1.0f - 0.45f * mortar);
     return {

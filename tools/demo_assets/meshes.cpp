@@ -22,13 +22,22 @@ constexpr TexMap Paint = {0.05f, 0.05f, 0.02f, false};
 // The motorbike in its own frame: x to the right, y up, z forward; the
 // origin 0.15 m above the road, the axles at z = +-0.5, 0.075 m up.
 void Motorbike(Mesh& m) {
-    Box(m, {0.0f, 0.2f, 0.02f}, {0.14f, 0.14f, 0.2f}, Paint);                      // engine
-    Box(m, {0.0f, 0.52f, 0.14f}, {0.13f, 0.09f, 0.19f}, Paint);                    // tank
+    Box(m, {0.0f, 0.23f, 0.02f}, {0.14f, 0.16f, 0.2f}, Paint);                     // engine
+    Box(m, {0.0f, 0.5f, 0.14f}, {0.13f, 0.1f, 0.19f}, Paint);                      // tank
+    Box(m, {0.0f, 0.36f, -0.25f}, {0.1f, 0.12f, 0.15f}, Paint);                    // side panels
     Box(m, {0.0f, 0.52f, -0.23f}, {0.12f, 0.045f, 0.22f}, Paint);                  // seat
     Box(m, {0.0f, 0.47f, -0.52f}, {0.08f, 0.05f, 0.12f}, Paint);                   // tail
     Box(m, {0.0f, 0.36f, -0.56f}, {0.07f, 0.02f, 0.16f}, Paint);                   // rear guard
     Box(m, {0.0f, 0.33f, 0.5f}, {0.07f, 0.02f, 0.14f}, Paint);                     // front guard
     Cylinder(m, {0.17f, 0.12f, -0.3f}, {0.0f, 0.1f, 1.0f}, 0.04f, 0.6f, 8, Paint); // exhaust
+    const V3 steeringHead = {0.0f, 0.7f, 0.34f};
+    const V3 pivot = {0.0f, 0.2f, -0.14f};
+    Cylinder(m, (steeringHead + pivot) * 0.5f, pivot - steeringHead, 0.03f, Length(pivot - steeringHead), 6,
+             Paint); // frame
+    const V3 shockTop = {0.0f, 0.46f, -0.3f};
+    const V3 shockFoot = {0.0f, 0.1f, -0.42f};
+    Cylinder(m, (shockTop + shockFoot) * 0.5f, shockFoot - shockTop, 0.025f, Length(shockFoot - shockTop), 6,
+             Paint); // rear shock
     for (float side : {-0.08f, 0.08f}) {
         const V3 axle = {side, 0.075f, 0.5f};
         const V3 head = {side, 0.74f, 0.36f};
@@ -144,10 +153,10 @@ void Trees(Mesh& m, float phase) {
         const float along =
             120.0f + 9.0f * static_cast<float>(k) + 3.0f * std::sin(static_cast<float>(k) * 1.7f);
         const V3 road = world::RoadCentre(along);
-        const float d = (k % 2 == 0 ? 10.0f : 42.0f) + 4.0f * std::sin(static_cast<float>(k) * 2.3f);
+        const float d = (k % 2 == 0 ? 12.0f : 42.0f) + 4.0f * std::sin(static_cast<float>(k) * 2.3f);
         float x = road.x + side * d;
         if (side > 0.0f) {
-            x = std::max(x, world::ForecourtMaxX + 6.0f);
+            x = std::max(x, world::ForecourtMaxX + 12.0f);
         }
         const float z = road.z;
         const float base = world::GroundHeight(x, z) - 0.2f;
