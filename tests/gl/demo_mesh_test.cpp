@@ -455,6 +455,94 @@ TEST_F(Meshes, OneFrameMeshIsStaticAtAnyTime) {
     EXPECT_NE(first.At(0, 0)[3], -99.0f);
 }
 
+// Frames of `frames` triangles whose frame f lies at x = f + j / 4 with
+// u = f, written into the pair that starts at `vertices`; u shows the frame
+// position wherever the mesh is placed.
+void WriteNumberedFrames(StorageBufferIndex vertices, int frames) {
+    std::vector<Record> records;
+    for (int f = 0; f < frames; ++f) {
+        for (int j = 0; j < 3; ++j) {
+            records.push_back({{f + j / 4.0, 0.0, -3.0}, static_cast<double>(f), 0.0, {0, 0, 0, 1}});
+        }
+    }
+    Upload(vertices, Words(records));
+    Upload(static_cast<StorageBufferIndex>(vertices + 1), FrameTable(frames, 3));
+}
+
+// Which time drives each animated variant: the frame position it shows.
+TEST_F(Meshes, CyclesPerVariant) {
+    WriteNumberedFrames(Ssbo3500, 32);
+    WriteNumberedFrames(Ssbo3800, 128);
+    WriteNumberedFrames(Ssbo1100, 2);
+    struct Case {
+        const char* name;
+        int32_t source;
+        Vec3 tc;      // seconds, ticks, clip-local ticks
+        double frame; // the blended frame position
+    };
+    const Case cases[] = {
+        {"lanterns before tick 2688", MeshLanternsVertSource, {30.0, 2687.0, 12.0}, 0.0},
+        {"lanterns from tick 2688", MeshLanternsVertSource, {30.0, 2688.0, 12.0}, 16.0},
+        {"lanterns a beat later", MeshLanternsVertSource, {30.0, 5000.0, 24.0 + 1.125}, 1.5},
+        {"trees by clip-local ticks", MeshTree3800VertSource, {30.0, 5000.0, 96.0}, 32.0},
+        {"terrain by seconds", MeshTerrainTimedVertSource, {0.25, 5000.0, 96.0}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Captured got = Capture(c.source, 3, 1, c.tc);
+        EXPECT_NEAR(got.At(0, 1)[16], c.frame, 1e-4);
+        if (c.source != MeshLanternsVertSource) { // the lanterns are placed elsewhere
+            EXPECT_NEAR(got.At(0, 1)[4], c.frame + 0.25, 1e-4);
+        }
+    }
+}
+
+// The two-set fetch reads position, first coordinates and frame from frame 0
+// and only the coordinates from frame 1; broken tables make every vertex
+// invalid.
+TEST_F(Meshes, TwoSetFramesAndBrokenTables) {
+    std::vector<Record> records;
+    for (int f = 0; f < 2; ++f) {
+        for (int j = 0; j < 3; ++j) {
+            records.push_back(
+                {{j + 10.0 * f, 1.0, -3.0}, 0.1 + f, 0.2 + f, {0, 0, f * 0.6, f == 0 ? 1.0 : 0.8}});
+        }
+    }
+    Upload(Ssbo1100, Words(records));
+    Upload(Ssbo1101, FrameTable(2, 3));
+    const Captured got = Capture(MeshLit1100VertSource, 3, 1, {0, 0, 0});
+    for (int j = 0; j < 3; ++j) {
+        const float* v = got.At(0, j);
+        EXPECT_NEAR(v[4], j, 1e-6);
+        EXPECT_NEAR(v[16], 0.1, 1e-6);
+        EXPECT_NEAR(v[17], 0.2, 1e-6);
+        EXPECT_NEAR(v[18], 1.1, 1e-6);
+        EXPECT_NEAR(v[19], 1.2, 1e-6);
+        EXPECT_NEAR(v[7], 1.0, 1e-6); // frame 0's identity tangent
+    }
+    struct Broken {
+        const char* name;
+        std::vector<int32_t> table;
+        int32_t source;
+    };
+    const Broken broken[] = {
+        {"no frames", {0, 3, 3, 0, 1, 2}, MeshFlag3700VertSource},
+        {"counts differ", {2, 5, 3, 8, 2, 0, 1, 2, 3, 4}, MeshFlag3700VertSource},
+        {"one frame for two sets", {1, 3, 3, 0, 1, 2}, MeshLit1100VertSource},
+    };
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.name);
+        const bool twoSet = b.source == MeshLit1100VertSource;
+        Upload(twoSet ? Ssbo1100 : Ssbo3700, Words(records));
+        Upload(twoSet ? Ssbo1101 : Ssbo3701, b.table);
+        const Captured c = Capture(b.source, 3, 1, {0, 0, 100.0});
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.At(0, i)[0], static_cast<float>((i >> 1) * 4 - 1));
+            EXPECT_EQ(c.At(0, i)[1], static_cast<float>((i & 1) * 4 - 1));
+        }
+    }
+}
+
 // --- Placement -----------------------------------------------------------------
 
 struct PathData {
