@@ -54,6 +54,12 @@ void Vignette(Card& card, Rgba tint, float edge, float middle) {
     VerticalWash(card.canvas, h * 0.5f, h, WithAlpha(tint, 0.0f), WithAlpha(tint, edge - middle));
 }
 
+// A full-width band from y0 to y1 in units.
+void Band(Card& card, float y0, float y1, Rgba tint, float alpha) {
+    FillRect(card.canvas, 0, y0 * card.unit, static_cast<float>(card.canvas.width), y1 * card.unit,
+             WithAlpha(tint, alpha));
+}
+
 // --- The still section's cards (5001) ------------------------------------------
 
 enum class Layout : uint8_t { Centre, LowerThird, Framed, Figure };
@@ -94,12 +100,17 @@ constexpr StillCard StillCards[] = {
 static_assert(sizeof StillCards / sizeof StillCards[0] == 24, "one card per layer of 5001");
 
 void DrawStillCard(Typesetter* setter, Card& card, const StillCard& c, int32_t index) {
-    // The ground's hue walks from dawn blue to a warmer dusk over the cards.
-    const float k = static_cast<float>(index) / 23.0f;
-    const Rgba tint = {0.03f + 0.09f * k, 0.04f + 0.02f * k, 0.09f - 0.05f * k, 1.0f};
+    // A near-black ground, its tint changing from card to card, in flat
+    // bands: the 32 blends of a faint alpha into the 8-bit picture round at
+    // every step, which turns smooth washes into steps and lets brighter
+    // tints build up unevenly, so the grounds stay flat and under 13/255.
+    const Rgba tint = {static_cast<float>(2 + (index * 5) % 11) / 255.0f,
+                       static_cast<float>(2 + (index * 3) % 7) / 255.0f,
+                       static_cast<float>(3 + (index * 7) % 10) / 255.0f, 1.0f};
     switch (c.layout) {
     case Layout::Centre:
-        Vignette(card, tint, 0.55f, 0.18f);
+        Band(card, 0, 270, tint, 0.25f);
+        Band(card, 92, 204, tint, 0.45f);
         Rule(card, 200, 104, 280, 0.75f, WithAlpha(Sodium, 0.9f));
         Text(setter, card, Style(Typeface::SansExtraLight, 40, 7), c.title, 240, 150, Align::Centre, Paper);
         Rule(card, 200, 166, 280, 0.75f, WithAlpha(Sodium, 0.9f));
@@ -107,15 +118,15 @@ void DrawStillCard(Typesetter* setter, Card& card, const StillCard& c, int32_t i
              WithAlpha(Paper, 0.85f));
         break;
     case Layout::LowerThird:
-        VerticalWash(card.canvas, 150 * card.unit, 270 * card.unit, WithAlpha(tint, 0.0f),
-                     WithAlpha(tint, 0.8f));
+        Band(card, 0, 270, tint, 0.12f);
+        Band(card, 178, 258, tint, 0.6f);
         FillRect(card.canvas, 28 * card.unit, 190 * card.unit, 30 * card.unit, 246 * card.unit, Sodium);
         Text(setter, card, Style(Typeface::SansBold, 30), c.title, 40, 220, Align::Left, Paper);
         Text(setter, card, Style(Typeface::Sans, 14, 0.5f), c.caption, 41, 242, Align::Left,
              WithAlpha(Sodium, 0.95f));
         break;
     case Layout::Framed:
-        Vignette(card, tint, 0.45f, 0.25f);
+        Band(card, 0, 270, tint, 0.35f);
         FrameRect(card.canvas, 16 * card.unit, 16 * card.unit, 464 * card.unit, 254 * card.unit, card.unit,
                   WithAlpha(Paper, 0.7f));
         FillRect(card.canvas, 12 * card.unit, 12 * card.unit, 28 * card.unit, 14 * card.unit, Sodium);
@@ -129,7 +140,7 @@ void DrawStillCard(Typesetter* setter, Card& card, const StillCard& c, int32_t i
         break;
     case Layout::Figure: {
         const bool count = c.caption[0] == '\0';
-        Vignette(card, tint, count ? 0.7f : 0.5f, count ? 0.35f : 0.15f);
+        Band(card, 0, 270, tint, count ? 0.5f : 0.3f);
         Text(setter, card, Style(Typeface::SansExtraLight, count ? 150 : 78, 2), c.title, 240,
              count ? 190 : 160, Align::Centre, count ? Sodium : Paper);
         if (count) {
