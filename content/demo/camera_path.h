@@ -1,7 +1,10 @@
 #pragma once
 // The demo's camera schedule: seven clips of pass 0 and the ride's echo in
-// pass 46, keyed at compile time along the valley. Key counts and kinds
-// follow the show's sections (content/demo/README.md).
+// pass 46, keyed at compile time in the world's metres (content/demo/README.md
+// has the layout). Key counts and kinds follow the show's sections: a descent
+// at dawn, a flight into the red fog that ends on the parked motorbike, the
+// shake of the impact, a climb, a wide glide, the ride down the road and the
+// finale's fixed view of the rest stop.
 
 #include "animation/transform_track.h"
 #include "content/common/valley_flight.h"
@@ -10,48 +13,69 @@
 
 namespace demo::camera {
 
-using namespace valley;
+using valley::Cos;
+using valley::Key;
+using valley::LookRotation;
+using valley::Pi;
+using valley::Sin;
+using valley::Vec3;
 
-constexpr double OpeningHeight(double progress) {
-    return 16.0 - 13.0 * progress * progress;
+// The road's centre line: it swings east towards the rest stop (z = -296)
+// and climbs gently away from it at both ends.
+constexpr double RoadX(double z) {
+    const double dz = z + 296.0;
+    return 30.0 + 12.0 * (1.0 - Cos(dz * 0.01)) * (dz > 0.0 ? 1.0 : -0.8);
 }
-constexpr double FogHeight(double progress) {
-    return 2.6 + 0.6 * Sin(progress * 9.0);
+constexpr double RoadY(double z) {
+    const double dz = z + 296.0;
+    return -0.5 + 3.0e-5 * dz * dz;
 }
-constexpr double ClimbHeight(double progress) {
-    return 5.0 + 21.0 * progress * progress;
-}
-constexpr double WideHeight(double progress) {
-    return 26.0 - 2.0 * progress;
-}
-constexpr double RideHeight(double progress) {
-    const double descent = progress < 0.08 ? 1.0 - progress / 0.08 : 0.0;
-    return 3.0 + 0.5 * Sin(progress * 40.0) + 21.0 * descent * descent;
+// A point beside the road: `side` metres east of its centre, `height` above it.
+constexpr Vec3 Road(double z, double side, double height) {
+    return {RoadX(z) + side, RoadY(z) + height, z};
 }
 
-inline constexpr Flight OpeningFlight = {40.0, -28.0, OpeningHeight, 30.0, 12.0, 0.0};
-inline constexpr Flight FogFlight = {-28.0, -150.0, FogHeight, 14.0, 1.5, 1.2};
-inline constexpr Flight ClimbFlight = {-160.0, -230.0, ClimbHeight, 30.0, 4.0, 0.0};
-inline constexpr Flight WideFlight = {-230.0, -262.0, WideHeight, 60.0, 14.0, 0.0};
-inline constexpr Flight RideFlight = {-262.0, -650.0, RideHeight, 14.0, 1.2, 1.5};
+// What the camera sees most: the parked motorbike with its lanterns, the
+// rest stop's houses behind it.
+inline constexpr Vec3 ParkedBike = {40.0, -0.5, -295.8775};
+inline constexpr Vec3 RestStop = {54.0, 1.5, -296.0};
 
-// Keys at the given ticks along a flight, placed by tick so that the speed
-// stays even; `linear` marks the keys whose segment is a straight one.
-template <size_t N>
-constexpr std::array<TransformKey, N> KeysAt(const Flight& flight, const std::array<int32_t, N>& ticks,
-                                             const std::array<bool, N>& linear) {
-    std::array<TransformKey, N> keys{};
-    const double span = ticks[N - 1] > 0 ? static_cast<double>(ticks[N - 1]) : 1.0;
-    for (size_t i = 0; i < N; ++i) {
-        const double progress = static_cast<double>(ticks[i]) / span;
-        keys[i] = Key(ticks[i], linear[i] ? TransformLinear : TransformTcb, FlightPosition(flight, progress),
-                      FlightRotation(flight, progress));
+constexpr Vec3 Towards(Vec3 from, Vec3 to) {
+    return {to.x - from.x, to.y - from.y, to.z - from.z};
+}
+
+constexpr Vec3 Mix(Vec3 a, Vec3 b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+// A key at `tick` placed at `position`, looking at `target`.
+constexpr TransformKey Look(int32_t tick, bool linear, Vec3 position, Vec3 target, double roll = 0.0) {
+    return Key(tick, linear ? TransformLinear : TransformTcb, position,
+               LookRotation(Towards(position, target), roll));
+}
+
+// The opening: six straight segments from high above the north end of the
+// valley down towards the road, looking south along it at dawn.
+constexpr std::array<TransformKey, 6> MakeOpeningKeys() {
+    std::array<TransformKey, 6> keys{};
+    for (int i = 0; i < 6; ++i) {
+        const double t = i / 5.0;
+        const double z = 120.0 - 150.0 * t;
+        const Vec3 p = Road(z, 14.0 - 8.0 * t, 42.0 - 36.0 * t * (2.0 - t));
+        const double aheadZ = z - 90.0;
+        keys[static_cast<size_t>(i)] = Look(i * 307, true, p, Road(aheadZ, 0.0, 0.0));
     }
     return keys;
 }
+inline constexpr auto OpeningKeys = MakeOpeningKeys();
 
-// The fog flight: a long straight glide into the fog, then keys every 36
-// ticks, then every 24 as the beat drives on, ending on a straight segment.
+// The flight into the fog: a long straight glide down the road, then keys
+// every 36 and later every 24 ticks curving into the fog around the rest
+// stop and ending low in front of the parked motorbike, where the camera
+// then holds for the still view.
+inline constexpr Vec3 StillPosition = {27.5, 1.6, -301.0};
+inline constexpr Vec3 StillTarget = {41.0, 0.7, -295.0};
+
 constexpr std::array<int32_t, 49> FogTicks() {
     std::array<int32_t, 49> ticks{};
     ticks[1] = 432;
@@ -63,55 +87,106 @@ constexpr std::array<int32_t, 49> FogTicks() {
     }
     return ticks;
 }
-constexpr std::array<bool, 49> FogLinearKeys() {
-    std::array<bool, 49> linear{};
-    linear[0] = linear[1] = linear[48] = true;
-    return linear;
-}
 
-// The climb starts with two keys at tick 0, so that it leaves the impact
-// without easing in.
-constexpr std::array<int32_t, 13> ClimbTicks() {
-    std::array<int32_t, 13> ticks{};
-    for (size_t i = 2; i < 13; ++i) {
-        ticks[i] = static_cast<int32_t>(i - 1) * 32;
+// Progress 0..1 of the fog flight: down the road to the footbridge, then a
+// half circle around the forecourt, then in to the still view.
+constexpr Vec3 FogPosition(double t) {
+    if (t < 0.45) {
+        const double s = t / 0.45;
+        const double z = -40.0 - 200.0 * s;
+        return Road(z, -2.0, 7.0 - 3.0 * s);
     }
-    return ticks;
-}
-
-template <size_t N> constexpr std::array<int32_t, N> EvenTicks(int32_t step) {
-    std::array<int32_t, N> ticks{};
-    for (size_t i = 0; i < N; ++i) {
-        ticks[i] = static_cast<int32_t>(i) * step;
+    if (t < 0.9) {
+        const double s = (t - 0.45) / 0.45;
+        const double angle = Pi * (0.95 - 1.2 * s);
+        const double radius = 40.0 - 8.0 * s;
+        return {RestStop.x + radius * Cos(angle), 4.0 + 2.0 * Sin(s * Pi), RestStop.z - radius * Sin(angle)};
     }
-    return ticks;
+    const Vec3 from = {RestStop.x + 32.0 * Cos(-0.25 * Pi), 4.0, RestStop.z + 32.0 * Sin(0.25 * Pi)};
+    const double s = (t - 0.9) / 0.1;
+    return Mix(from, StillPosition, s * s * (3.0 - 2.0 * s));
 }
 
-template <size_t N> constexpr std::array<bool, N> AllLinear(bool linear) {
-    std::array<bool, N> marks{};
-    marks.fill(linear);
-    return marks;
+constexpr Vec3 FogTarget(double t) {
+    if (t < 0.45) {
+        const double z = -40.0 - 200.0 * (t / 0.45) - 70.0;
+        return Road(z, 6.0, 0.0);
+    }
+    if (t < 0.9) {
+        return RestStop;
+    }
+    const double s = (t - 0.9) / 0.1;
+    return Mix(RestStop, StillTarget, s);
 }
 
-constexpr std::array<bool, 9> RideLinearKeys() {
-    std::array<bool, 9> linear{};
-    linear[0] = linear[8] = true;
-    return linear;
+constexpr std::array<TransformKey, 49> MakeFogKeys() {
+    const std::array<int32_t, 49> ticks = FogTicks();
+    std::array<TransformKey, 49> keys{};
+    for (size_t i = 0; i < 49; ++i) {
+        // Progress by key index after the glide, so the keys spread evenly
+        // along the curve whatever their spacing in time.
+        const double t = i == 0 ? 0.0 : 0.3 + 0.7 * static_cast<double>(i - 1) / 47.0;
+        const bool linear = i <= 1 || i == 48;
+        keys[i] = Look(ticks[i], linear, FogPosition(t), FogTarget(t));
+    }
+    return keys;
 }
+inline constexpr auto FogKeys = MakeFogKeys();
 
-inline constexpr auto OpeningKeys = KeysAt(OpeningFlight, EvenTicks<6>(1536 / 5), AllLinear<6>(true));
-inline constexpr auto FogKeys = KeysAt(FogFlight, FogTicks(), FogLinearKeys());
-inline constexpr Vec3 ImpactPoint = {ValleyX(-160.0), 5.0, -160.0};
+// The impact: a key every 6 ticks shaking around the still view, dying away.
 inline constexpr auto ImpactKeys =
-    ShakeKeys<64>(ImpactPoint, {ValleyX(-190.0) - ImpactPoint.x, -3.0, -30.0}, 0.6, 6);
-inline constexpr auto ClimbKeys = KeysAt(ClimbFlight, ClimbTicks(), AllLinear<13>(false));
-inline constexpr auto WideKeys = KeysAt(WideFlight, EvenTicks<3>(816), AllLinear<3>(true));
-inline constexpr auto RideKeys = KeysAt(RideFlight, EvenTicks<9>(672), RideLinearKeys());
-inline constexpr std::array<TransformKey, 1> FinaleKeys = {
-    Key(0, TransformLinear, {ValleyX(-660.0), 9.0, -660.0},
-        LookRotation({ValleyX(-700.0) - ValleyX(-660.0), 2.5, -40.0}, 0.0)),
+    valley::ShakeKeys<64>(StillPosition, Towards(StillPosition, StillTarget), 0.6, 6);
+
+// The climb: away from the motorbike and up over the road, fast; two keys at
+// tick 0 so that it leaves the impact without easing in.
+constexpr std::array<TransformKey, 13> MakeClimbKeys() {
+    std::array<TransformKey, 13> keys{};
+    keys[0] = Look(0, false, StillPosition, StillTarget);
+    for (size_t i = 1; i < 13; ++i) {
+        const double t = static_cast<double>(i - 1) / 11.0;
+        const double e = t * t * (3.0 - 2.0 * t);
+        const Vec3 p = {StillPosition.x - 14.0 * e, StillPosition.y + 30.0 * e, StillPosition.z - 50.0 * e};
+        const Vec3 target = Mix(StillTarget, Road(-460.0, 0.0, 0.0), e);
+        keys[i] = Look(static_cast<int32_t>(i - 1) * 32, false, p, target);
+    }
+    return keys;
+}
+inline constexpr auto ClimbKeys = MakeClimbKeys();
+
+// The wide glide: three straight keys high over the valley, looking south.
+constexpr std::array<TransformKey, 3> MakeWideKeys() {
+    return {
+        Look(0, true, {13.5, 31.6, -351.0}, Road(-460.0, 0.0, 0.0)),
+        Look(816, true, {12.0, 30.0, -395.0}, Road(-500.0, 0.0, 0.0)),
+        Look(1632, true, {10.0, 28.0, -440.0}, Road(-540.0, 0.0, 0.0)),
+    };
+}
+inline constexpr auto WideKeys = MakeWideKeys();
+
+// The ride: low beside the road from the footbridge south past the rest stop
+// to the valley's end, looking ahead while the motorbikes overtake.
+constexpr TransformKey RideKey(int32_t tick, bool linear, double z, double side, double height) {
+    return Look(tick, linear, Road(z, side, height), Road(z - 45.0, side * 0.3, 0.8));
+}
+
+inline constexpr std::array<TransformKey, 9> RideKeys = {
+    RideKey(0, true, -150.0, -6.5, 3.0),     RideKey(672, false, -190.0, -7.0, 2.2),
+    RideKey(1344, false, -235.0, -6.0, 5.0), RideKey(2016, false, -290.0, -7.5, 3.0),
+    RideKey(2688, false, -345.0, -6.5, 2.0), RideKey(3360, false, -400.0, 6.5, 3.5),
+    RideKey(4032, false, -450.0, 7.0, 2.5),  RideKey(4704, false, -500.0, -6.0, 4.0),
+    RideKey(5376, true, -540.0, -6.5, 6.0),
 };
 // The ride's path from the same start, keyed more coarsely.
-inline constexpr auto RideEchoKeys = KeysAt(RideFlight, EvenTicks<5>(1344), AllLinear<5>(false));
+inline constexpr std::array<TransformKey, 5> RideEchoKeys = {
+    RideKey(0, false, -150.0, -6.5, 3.0),    RideKey(1344, false, -235.0, -6.0, 5.0),
+    RideKey(2688, false, -345.0, -6.5, 2.0), RideKey(4032, false, -450.0, 7.0, 2.5),
+    RideKey(5376, false, -540.0, -6.5, 6.0),
+};
+
+// The finale: from the slope north-west of the rest stop, over its roofs and
+// lamps, with the sky above them turning from dusk to night.
+inline constexpr std::array<TransformKey, 1> FinaleKeys = {
+    Look(0, true, {12.0, 7.5, -238.0}, {58.0, 9.0, -312.0}),
+};
 
 } // namespace demo::camera

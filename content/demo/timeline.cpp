@@ -73,8 +73,8 @@ constexpr std::array FlashKeys = {
 // the last sky drawn in between: sunrise before playback, the morning
 // climbing over the still view, and the finale's fixed view watching the sun
 // set and the stars come out, keeping the night once it has fallen.
-constexpr std::array SkyFirstKeys = {K(0, 3, Step)};
-constexpr std::array SkyMorningKeys = {K(0, 3, Step), K(1920, 30, Cosine)};
+constexpr std::array SkyFirstKeys = {K(0, 6, Step)};
+constexpr std::array SkyMorningKeys = {K(0, 6, Step), K(1920, 30, Cosine)};
 constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(2600, 165, Cosine)};
 constexpr int32_t SkyFinaleTicks = 2600;
 

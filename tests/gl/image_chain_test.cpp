@@ -1100,7 +1100,7 @@ TEST_F(ImageChain, TheFadeLayerFoldsFadeFlashAndDazzleIntoOneLayer) {
                  {"flash", 255, 200, 0, 100},
                  {"flash while fading", 100, 90, 0, 100},
                  {"nothing counted yet", 255, 0, 0, 0},
-                 {"a little bright: no dazzle", 255, 0, 2, 100},
+                 {"a little bright: no dazzle", 255, 0, 4, 100},
                  {"a tenth bright", 255, 0, 10, 100},
                  {"mostly bright: full dazzle", 255, 0, 60, 100},
                  {"dazzle under a flash, fading", 150, 100, 15, 100}};
@@ -1114,11 +1114,11 @@ TEST_F(ImageChain, TheFadeLayerFoldsFadeFlashAndDazzleIntoOneLayer) {
         Run(FadeLayerStep);
         const Vec4 layer = Read(Fbo43).fetch(10, 10);
         const double e1 = c.fade * double(ByteScale), e2 = c.flash * double(ByteScale);
-        // The dazzle rises smoothly from 2 % to 25 % bright, up to 0.3 of the
+        // The dazzle rises smoothly from 5 % to 40 % bright, up to 0.03 of the
         // way to white, and the animated flash comes on top of it.
         const double fraction = c.counted > 0 ? double(c.bright) / c.counted : 0.0;
-        const double s = std::clamp((fraction - 0.02) / 0.23, 0.0, 1.0);
-        const double dazzle = 0.3 * s * s * (3 - 2 * s);
+        const double s = std::clamp((fraction - 0.05) / 0.35, 0.0, 1.0);
+        const double dazzle = 0.03 * s * s * (3 - 2 * s);
         const double flash = 1 - (1 - e2) * (1 - dazzle);
         const double picture = 0.37;
         const double white = 6.0; // red of the flash colour

@@ -14,10 +14,11 @@ layout(location = 0) out vec4 color;
 // Bright enough that the tone curve shows it as nearly white.
 const vec3 Flash = vec3(6.0, 5.8, 5.4);
 
-// Up to 0.3 of the way to white as the bright part grows from 2 % to 25 %.
+// A faint veil, up to 3 % of the way to the flash's white, as the dazzling
+// part of the picture grows from 5 % to 40 %.
 float Dazzle() {
     float bright = countedTexels > 0 ? float(brightTexels) / float(countedTexels) : 0.0;
-    return 0.3 * smoothstep(0.02, 0.25, bright);
+    return 0.03 * smoothstep(0.05, 0.4, bright);
 }
 
 void main() {
