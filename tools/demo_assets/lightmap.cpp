@@ -13,9 +13,12 @@
 namespace assets {
 namespace {
 
-constexpr float RayOffset = 0.01f;  // metres off the surface, against self-shadowing
-constexpr float LampSize = 0.5f;    // metres
-constexpr float BounceLimit = 3.0f; // direct light taken into a bounce, so that lamp housings do not sparkle
+constexpr float RayOffset = 0.01f; // metres off the surface, against self-shadowing
+constexpr float LampSize = 0.5f;   // metres
+// Direct light taken into a bounce, so that lamp housings do not sparkle.
+constexpr float BounceLimit = 3.0f;
+// Share of hemisphere rays meeting backs of surfaces that marks a hidden texel.
+constexpr float MaxInside = 0.3f;
 
 struct Texel {
     int32_t triangle; // first index of the triangle in the mesh's index list; -1 when uncovered
@@ -184,15 +187,17 @@ V3 Sky(const BakeSettings& s, V3 direction) {
     return s.skyHorizon + (s.skyZenith - s.skyHorizon) * direction.y;
 }
 
-// Sky and one bounce, gathered with stratified cosine-weighted rays.
+// Sky and one bounce, gathered with stratified cosine-weighted rays; also
+// the share of rays that met the back of a surface.
 V3 Gather(RTCScene scene, const BakeSettings& s, const std::vector<Target>& targets, const Texel& t,
-          uint32_t seed) {
+          uint32_t seed, float* inside) {
     const int32_t side = static_cast<int32_t>(std::lround(std::sqrt(static_cast<float>(s.skySamples))));
     const V3 n = t.normal;
     const V3 a = Normalize(Cross(std::fabs(n.y) < 0.9f ? V3{0.0f, 1.0f, 0.0f} : V3{1.0f, 0.0f, 0.0f}, n));
     const V3 b = Cross(n, a);
     const V3 origin = t.position + t.geometry * RayOffset;
     V3 sum = {0.0f, 0.0f, 0.0f};
+    int32_t backs = 0;
     for (int32_t i = 0; i < side * side; ++i) {
         const float r1 = (static_cast<float>(i % side) + Random(seed, static_cast<uint32_t>(i), 1u)) /
                          static_cast<float>(side);
@@ -227,7 +232,8 @@ V3 Gather(RTCScene scene, const BakeSettings& s, const std::vector<Target>& targ
         const Mesh& m = *other.source->mesh;
         const int32_t first = static_cast<int32_t>(hit.hit.primID) * 3;
         if (Dot(TriangleNormal(m, first), d) >= 0.0f) {
-            continue; // the back of a surface: inside something
+            ++backs; // the back of a surface: inside something
+            continue;
         }
         const Vertex& v0 = m.vertices[static_cast<size_t>(m.indices[static_cast<size_t>(first)])];
         const Vertex& v1 = m.vertices[static_cast<size_t>(m.indices[static_cast<size_t>(first) + 1])];
@@ -243,6 +249,7 @@ V3 Gather(RTCScene scene, const BakeSettings& s, const std::vector<Target>& targ
                             std::min(light.z, BounceLimit)};
         sum = sum + Mul(other.source->albedo, limited);
     }
+    *inside = static_cast<float>(backs) / static_cast<float>(side * side);
     return sum * (1.0f / static_cast<float>(side * side));
 }
 
@@ -363,11 +370,19 @@ std::vector<LightMapBake> BakeLightMaps(const std::vector<BakeTarget>& sources,
         const Item& item = items[static_cast<size_t>(k)];
         const size_t i = static_cast<size_t>(item.texel);
         const Target& target = targets[static_cast<size_t>(item.target)];
-        V3 total = target.direct[i];
+        LightMapBake& bake = bakes[static_cast<size_t>(item.target)];
+        bake.irradiance[i] = target.direct[i];
         if (settings.skySamples > 0) {
-            total = total + Gather(scene, settings, targets, target.texels[i], static_cast<uint32_t>(k));
+            float inside = 0.0f;
+            bake.irradiance[i] = bake.irradiance[i] + Gather(scene, settings, targets, target.texels[i],
+                                                             static_cast<uint32_t>(k), &inside);
+            // Texels that lie under or inside other geometry (the ground under
+            // the road, a house's floor) are left to be filled from their
+            // visible neighbours, so that no dark seam bleeds out of them.
+            if (inside > MaxInside) {
+                bake.covered[i] = 0;
+            }
         }
-        bakes[static_cast<size_t>(item.target)].irradiance[i] = total;
     });
     rtcReleaseScene(scene);
     rtcReleaseDevice(device);

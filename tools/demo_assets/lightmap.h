@@ -35,7 +35,8 @@ struct BakeTarget {
 };
 
 // Per texel: the irradiance of all light and of the lamps alone, the world
-// position it stands for, and whether a triangle covers its centre.
+// position it stands for, and whether a triangle covers its centre where
+// the sky can be seen (texels under other geometry count as uncovered).
 struct LightMapBake {
     int32_t size;
     std::vector<V3> irradiance;
