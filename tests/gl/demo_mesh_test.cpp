@@ -964,4 +964,27 @@ TEST_F(GBufferWriters, RestStopFromTheDemosMeshes) {
     EXPECT_GT(covered, Size * Size / 4);
 }
 
+// The riding motorbike from the demo's own meshes at clip-local tick 0, seen
+// from behind and above along the road: material 1 under the body's centre.
+TEST_F(GBufferWriters, RideFromTheDemosMeshes) {
+    for (StorageBufferIndex b :
+         {Ssbo1100, Ssbo1101, Ssbo1200, Ssbo1201, Ssbo1500, Ssbo1501, Ssbo1600, Ssbo1601}) {
+        BuildStorageBuffer(b);
+        built[b] = true;
+    }
+    UseDemoTables(Size, Size, {Fbo1200, Fbo1201, Fbo1202, Fbo1203, Fbo1204}, {Lit1200Effect});
+    double s = 0.0;
+    const Model ride = Lifted(PathModel(ReadPath(), 0.0, &s), 0.15, 0.0);
+    const Vec3 body = ride.Apply({0.0, 0.45, 0.0});
+    const Vec3 eye = Add(body, Add(Scale(ride.f, -2.5), Scale(ride.u, 0.8)));
+    PlaceCamera(eye, Unit(Sub(body, eye)));
+    ClearGBuffer();
+    for (EffectIndex e : {Lit1100Effect, Lit1200Effect, BikeBodyEffect, BikeWheelsEffect}) {
+        DrawMesh(e);
+    }
+    SaveGBuffer("ride");
+    const std::vector<float> ids = ReadTexture(Fbo23, 2);
+    EXPECT_EQ(std::lround(ids[4 * (Size / 2 * Size + Size / 2) + 3] * 255.0f), 1);
+}
+
 } // namespace
