@@ -555,7 +555,7 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(MeshDraw(MeshTree3802VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3803Bytes, 128), {},
          TreeSamplers, Animated3802Blocks),
     // Transparent effects and the lighting (transparency/, lighting/).
-    // Smoke from the rest stop's chimney: 48 puffs of two triangles.
+    // Smoke from a chimney of the rest stop: 48 puffs of two triangles.
     Bind(Draw(TransparencySmokeVertSource, TransparencySmokeFragSource, Transparent, GL_TRIANGLES, 48 * 6,
               GL_LESS),
          {}, SmokeSamplers, SmokeBlocks),
@@ -563,7 +563,7 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Draw(TransparencySparksVertSource, TransparencySparksFragSource, Transparent, GL_TRIANGLES, 256 * 6,
               GL_LESS),
          {}, SparksSamplers, SparksBlocks),
-    // The glass front of the kiosk: one pane.
+    // A glass wind screen on the forecourt: one pane.
     Bind(
         Draw(TransparencyGlassVertSource, TransparencyGlassFragSource, Transparent, GL_TRIANGLES, 6, GL_LESS),
         {}, {}, GlassBlocks),

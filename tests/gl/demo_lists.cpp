@@ -21,6 +21,13 @@ constexpr double Ticks = 100.0;
 constexpr int32_t SpriteCount = 256;
 
 const ClipData NoTracks{};
+// The demo's sprite list and texture array as built, for RestoreSprites.
+std::vector<uint8_t> spriteList;
+std::vector<uint8_t> spriteSheet;
+
+GLsizeiptr BufferSize(demo::StorageBufferIndex buffer) {
+    return Content.storageBuffers[buffer].size;
+}
 
 void ReadBuffer(demo::StorageBufferIndex buffer, int64_t offset, void* bytes, int64_t size) {
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, Content.storageBuffers[buffer].buffer);
@@ -37,6 +44,14 @@ void BuildListBuffers() {
              {demo::Ssbo20, demo::Ssbo21, demo::Ssbo901, demo::Ssbo3511, demo::Ssbo3601}) {
             BuildStorageBuffer(b);
         }
+        spriteList.resize(static_cast<size_t>(BufferSize(demo::Ssbo3601)));
+        ReadBuffer(demo::Ssbo3601, 0, spriteList.data(), BufferSize(demo::Ssbo3601));
+        const RenderTargetDesc& t = Content.renderTargets[demo::Fbo3600];
+        spriteSheet.resize(static_cast<size_t>(t.width) * t.height * t.depth * 4);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, t.textures[0]);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, spriteSheet.data());
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
         built = true;
     }
 }
@@ -130,6 +145,16 @@ void FillSpriteLayer(int32_t layer, const std::array<uint8_t, 4>& rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, t.width, t.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                     texels.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
+
+void RestoreSprites() {
+    WriteBuffer(demo::Ssbo3601, 0, spriteList.data(), static_cast<int64_t>(spriteList.size()));
+    const RenderTargetDesc& t = Content.renderTargets[demo::Fbo3600];
+    glBindTexture(GL_TEXTURE_2D_ARRAY, t.textures[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, t.width, t.height, t.depth, GL_RGBA, GL_UNSIGNED_BYTE,
+                    spriteSheet.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 

@@ -68,6 +68,8 @@ void WriteSprites(const std::vector<Sprite>& sprites, const Vec3& parked);
 void DrawSparks();
 // Fills a layer of the sparks' texture array with one RGBA8 colour.
 void FillSpriteLayer(int32_t layer, const std::array<uint8_t, 4>& rgba);
+// Puts back the demo's own sprite list and texture array.
+void RestoreSprites();
 // The linear colour a spark of that texel shows, and its alpha.
 std::array<double, 4> SparkColour(const std::array<uint8_t, 4>& rgba);
 

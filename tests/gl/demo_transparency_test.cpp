@@ -6,10 +6,13 @@
 #include "tests/gl/demo_lists.h"
 #include "tests/support/egl_context.h"
 
+#include "audio/playback_clock.h"
 #include "core/render_settings.h"
+#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -263,6 +266,130 @@ TEST_F(Transparency, TheHeadImageHasTheGBuffersSizeWhateverTheViewport) {
         const Texel& t = surfaces[py * W + px];
         ExpectColour(At(picture, px, py), Over({t.base[0], t.base[1], t.base[2]}, SparkColour(Green)),
                      "a pixel outside the viewport's size");
+    }
+}
+
+// The demo's own transparent effects at the rest stop, from its own sprite
+// list and textures: smoke from a chimney, sparks and the glass screen.
+constexpr int32_t SceneW = 64;
+constexpr int32_t SceneH = 36;
+const Vec3 Viewer = {36.0, 1.5, -288.0};
+const Vec3 Looking = {20.0, 2.5, -18.0};
+const Vec3 Chimney = {66.2, 6.0, -308.4};
+
+class TransparentEffects : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        UseDemoTables(SceneW, SceneH, {Fbo20, Fbo23, Fbo27, Fbo503, Fbo3600, Fbo3850},
+                      {TransparencyResetEffect, GBufferClearEffect, SmokeEffect, SparksEffect, GlassEffect,
+                       LightingEffect});
+        BuildListBuffers();
+        RestoreSprites();
+        cameraToWorld = PlaceCamera(Viewer, Looking);
+        WriteTexture(Fbo503, 0, std::vector<float>(SceneW * SceneH * 4, 0.0f));
+        // A dusk sky behind everything.
+        std::vector<float> sky(SceneW * SceneH * 4);
+        for (int32_t y = 0; y < SceneH; ++y) {
+            for (int32_t x = 0; x < SceneW; ++x) {
+                const float t = static_cast<float>(y) / SceneH;
+                const float values[4] = {0.35f - 0.2f * t, 0.3f - 0.1f * t, 0.3f + 0.2f * t, 1.0f};
+                std::copy(values, values + 4, &sky[4 * (y * SceneW + x)]);
+            }
+        }
+        WriteTexture(Fbo27, 0, sky);
+        StartLists();
+    }
+
+    // View distance and pixel of a world point.
+    std::array<double, 3> Project(const Vec3& p) const {
+        double view[3] = {};
+        for (int32_t r = 0; r < 3; ++r) {
+            for (int32_t c = 0; c < 3; ++c) {
+                view[r] += cameraToWorld[4 * r + c] * (p[c] - cameraToWorld[12 + c]);
+            }
+        }
+        const double aspect = static_cast<double>(SceneW) / SceneH;
+        const double u = view[0] / (-view[2] * TanHalfFov() * aspect) * 0.5 + 0.5;
+        const double v = view[1] / (-view[2] * TanHalfFov()) * 0.5 + 0.5;
+        return {-view[2], std::floor(u * SceneW), std::floor(v * SceneH)};
+    }
+
+    // The view distance at which the ray through pixel (x, y) meets the
+    // plane x = 46.5 of the glass.
+    double GlassDistance(int32_t x, int32_t y) const {
+        const double aspect = static_cast<double>(SceneW) / SceneH;
+        const double film[3] = {((x + 0.5) * 2.0 / SceneW - 1.0) * aspect * TanHalfFov(),
+                                ((y + 0.5) * 2.0 / SceneH - 1.0) * TanHalfFov(), -1.0};
+        double dx = 0.0;
+        for (int32_t c = 0; c < 3; ++c) {
+            dx += cameraToWorld[4 * c] * film[c];
+        }
+        return (46.5 - Viewer[0]) / dx;
+    }
+
+    Mat4 cameraToWorld{};
+};
+
+float Distance(const Node& n) {
+    float d;
+    std::memcpy(&d, &n[2], 4);
+    return d;
+}
+
+float Alpha(const Node& n) {
+    const uint32_t bits = static_cast<uint32_t>(n[1]) >> 16;
+    const int32_t exponent = static_cast<int32_t>((bits >> 10) & 31);
+    const double mantissa = exponent == 0 ? (bits & 1023) / 1024.0 : 1.0 + (bits & 1023) / 1024.0;
+    return static_cast<float>(std::ldexp(mantissa, exponent == 0 ? -14 : exponent - 15));
+}
+
+TEST_F(TransparentEffects, SmokeSparksAndGlassLeaveTheirFragmentsWhereTheyStand) {
+    PlaybackClock.seconds = 3.0;
+    DrawEffect(Fbo23, SmokeEffect, ClipData{});
+    const int32_t smoke = ReadListHeader().nodeCount;
+    EXPECT_GT(smoke, 50) << "the plume is in view";
+    const double chimneyDistance = Project(Chimney)[0];
+    int32_t checked = 0;
+    for (int32_t y = 0; y < SceneH; ++y) {
+        for (int32_t x = 0; x < SceneW; ++x) {
+            for (const ListEntry& e : ListAt(x, y)) {
+                // The plume rises and drifts less than 12 m within its life.
+                EXPECT_NEAR(Distance(e.node), chimneyDistance, 12.0) << "pixel " << x << ", " << y;
+                EXPECT_GT(Alpha(e.node), 0.0f);
+                EXPECT_LE(Alpha(e.node), 1.0f);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, smoke);
+
+    DrawSparks();
+    EXPECT_GT(ReadListHeader().nodeCount, smoke) << "sparks around the rest stop";
+    const int32_t sparks = ReadListHeader().nodeCount;
+
+    DrawEffect(Fbo23, GlassEffect, ClipData{});
+    const std::array<double, 3> pane = Project({46.5, 0.6, -300.5});
+    const int32_t gx = static_cast<int32_t>(pane[1]);
+    const int32_t gy = static_cast<int32_t>(pane[2]);
+    ASSERT_TRUE(gx >= 0 && gx < SceneW && gy >= 0 && gy < SceneH) << "the pane is in view";
+    const std::vector<ListEntry> list = ListAt(gx, gy);
+    ASSERT_FALSE(list.empty());
+    EXPECT_GE(list.front().index, sparks) << "the glass was drawn last";
+    // float32 interpolation of -z across the pane.
+    EXPECT_NEAR(Distance(list.front().node), GlassDistance(gx, gy), 1e-4 * GlassDistance(gx, gy));
+
+    const std::vector<float> picture = Light();
+    SaveHdrPng("transparency_rest_stop.png", SceneW, SceneH, picture);
+    const std::vector<float> sky = ReadTexture(Fbo27, 0);
+    for (int32_t y = 0; y < SceneH; ++y) {
+        for (int32_t x = 0; x < SceneW; ++x) {
+            if (HeadAt(x, y) == -1) {
+                for (int32_t c = 0; c < 3; ++c) {
+                    ASSERT_FLOAT_EQ(picture[4 * (y * SceneW + x) + c], sky[4 * (y * SceneW + x) + c]);
+                }
+            }
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #version 430
-// The glass front of the rest stop's kiosk: an upright pane beside the road,
-// facing it, two triangles built from gl_VertexID.
+// A glass wind screen on the forecourt beside the parked motorbike: an
+// upright pane facing the road, two triangles built from gl_VertexID.
 //#include "camera/camera.glsl"
 out vec2 U;             // position on the pane, 0 to 1
 out vec3 W;             // world position

@@ -1,14 +1,14 @@
 #version 430
-// Smoke from the chimney of the rest stop: puffs that rise, swell and drift
-// with the wind, each a camera-facing quad of two triangles built from
-// gl_VertexID.
+// Smoke from the chimney of the house south-east of the rest stop: puffs
+// that rise, swell and drift with the wind, each a camera-facing quad of two
+// triangles built from gl_VertexID.
 //#include "camera/camera.glsl"
 uniform vec3 tc;
 out vec2 U;             // position on the puff, 0 to 1
 out float age;          // 0 when the puff leaves the chimney, 1 when it is gone
 out float viewDistance; // -z in view space
 
-const vec3 Chimney = vec3(40.0, 3.0, -300.0);
+const vec3 Chimney = vec3(66.2, 6.0, -308.4); // the chimney's top
 const int Puffs = 48;
 const float Lifetime = 8.0; // seconds
 const vec3 Wind = vec3(0.45, 0.0, 0.2); // metres per second
@@ -21,9 +21,9 @@ void main() {
     float seed = fract(sin(float(puff) * 12.9898) * 43758.5453);
     age = fract(tc.x / Lifetime + float(puff) / float(Puffs));
     float seconds = age * Lifetime;
-    vec3 wobble = 0.3 * vec3(sin(seconds * 0.9 + seed * 6.28), 0.0, cos(seconds * 0.7 + seed * 6.28));
-    vec3 centre = Chimney + vec3(0.0, 0.8 * seconds, 0.0) + Wind * seconds + wobble * age;
-    float size = 0.5 + 2.5 * age;
+    vec3 wobble = 0.8 * vec3(sin(seconds * 0.9 + seed * 6.28), 0.0, cos(seconds * 0.7 + seed * 6.28));
+    vec3 centre = Chimney + vec3(0.0, 0.6 * seconds, 0.0) + Wind * seconds + wobble * age;
+    float size = 0.8 + 3.5 * age;
     vec3 world = centre + ((U.x - 0.5) * jb[0].xyz + (U.y - 0.5) * jb[1].xyz) * size;
     viewDistance = -(Mb * vec4(world, 1.0)).z;
     gl_Position = cc * vec4(world, 1.0);
