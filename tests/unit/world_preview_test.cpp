@@ -210,6 +210,89 @@ struct Texture {
     Bytes rgba;
 };
 
+// Decodes a mesh buffer's first frame into positions and normals.
+struct Decoded {
+    std::vector<V3> positions, normals;
+};
+Decoded FirstFrame(const MeshData& mesh, V3 offset) {
+    Decoded out;
+    int32_t header[3];
+    std::memcpy(header, mesh.frames.data(), 12);
+    for (int32_t i = 0; i < header[2]; ++i) {
+        int32_t index;
+        std::memcpy(&index, mesh.frames.data() + 4 * (header[1] + i), 4);
+        float p[3];
+        uint32_t q[2];
+        std::memcpy(p, mesh.vertices.data() + 32 * static_cast<size_t>(index), 12);
+        std::memcpy(q, mesh.vertices.data() + 32 * static_cast<size_t>(index) + 20, 8);
+        auto c = [](uint32_t bits) { return (static_cast<float>(bits) - 32767.0f) / 32767.0f; };
+        const float x = c(q[0] & 0xFFFF), y = c(q[0] >> 16), z = c(q[1] & 0xFFFF), w = c(q[1] >> 16);
+        const V3 column0 = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+        const V3 column1 = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+        out.positions.push_back(V3{p[0], p[1], p[2]} + offset);
+        out.normals.push_back(Normalize(Cross(column0, column1)));
+    }
+    return out;
+}
+
+// The meshes drawn in place of the light-mapped world, each in one colour:
+// the parked motorbike, the lanterns round it, flags, windsock, trees and
+// wind wheel at their first pose.
+struct Extra {
+    std::vector<V3> triangles;
+    V3 colour; // linear
+};
+
+// Places a decoded mesh with the columns X, U, F and the origin P.
+void Place(Extra& extra, const Decoded& d, V3 origin, V3 x, V3 u, V3 f) {
+    for (const V3& p : d.positions) {
+        extra.triangles.push_back(origin + x * p.x + u * p.y + f * p.z);
+    }
+}
+
+std::vector<Extra> Extras() {
+    std::vector<Extra> extras;
+    const V3 up = {0.0f, 1.0f, 0.0f};
+    const V3 f = {-1.0f, 0.0f, 0.0f};
+    const V3 x = Normalize(Cross(up, f));
+    const V3 u = Normalize(Cross(f, x));
+    Extra bike{{}, {0.45f, 0.02f, 0.02f}};
+    Place(bike, FirstFrame(MakeMesh(1500, 1, World()), {0.0f, 0.15f, 0.0f}), world::ParkedBike, x, u, f);
+    extras.push_back(bike);
+    Extra wheels{{}, {0.02f, 0.02f, 0.02f}};
+    for (float along : {0.5f, -0.5f}) {
+        Place(wheels, FirstFrame(MakeMesh(1600, 1, World()), {0.0f, 0.225f, along}), world::ParkedBike, x, u,
+              f);
+    }
+    extras.push_back(wheels);
+    Extra lanterns{{}, {0.9f, 0.55f, 0.2f}};
+    const Bytes list = MakePlacements();
+    const Decoded lantern = FirstFrame(MakeMesh(3500, 32, World()), {0.0f, 0.0f, 0.0f});
+    for (int32_t k = 0; k < demo::LanternCount; ++k) {
+        float entries[8];
+        std::memcpy(entries, list.data() + 32 + 48 * k, 32);
+        const V3 p = {entries[0], entries[1], entries[2]};
+        const V3 lf = Normalize(V3{entries[4], entries[5], entries[6]} - p);
+        const V3 lx = Normalize(Cross(up, lf));
+        Place(lanterns, lantern, p, lx, Normalize(Cross(lf, lx)), lf);
+    }
+    extras.push_back(lanterns);
+    const struct {
+        int32_t id;
+        V3 colour;
+    } animated[] = {{3700, {0.6f, 0.05f, 0.05f}},
+                    {3702, {0.8f, 0.3f, 0.05f}},
+                    {3800, {0.04f, 0.15f, 0.04f}},
+                    {3802, {0.3f, 0.18f, 0.08f}}};
+    for (const auto& a : animated) {
+        Extra e{{}, a.colour};
+        Place(e, FirstFrame(MakeMesh(a.id, 128, World()), {0.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f},
+              {1.0f, 0.0f, 0.0f}, up, {0.0f, 0.0f, 1.0f});
+        extras.push_back(e);
+    }
+    return extras;
+}
+
 // Looks through a pinhole camera at the world: each pixel shows the base
 // colour at its surface (repeating, nearest texel) times the light map,
 // as the light-mapped G-buffer writers and the lighting pass combine them;
@@ -240,6 +323,22 @@ std::vector<uint8_t> View(V3 eye, V3 target, int32_t width, int32_t height) {
         bases.push_back({base.width, MakeTexture(base)});
         lightMaps.push_back(EncodeLightMap(world.maps[static_cast<size_t>(k)]));
     }
+    const std::vector<Extra> extras = Extras();
+    for (size_t e = 0; e < extras.size(); ++e) {
+        const std::vector<V3>& t = extras[e].triangles;
+        RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        auto* p = static_cast<float*>(
+            rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 12, t.size()));
+        std::memcpy(p, t.data(), t.size() * 12);
+        auto* index = static_cast<uint32_t*>(
+            rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 12, t.size() / 3));
+        for (size_t i = 0; i < t.size(); ++i) {
+            index[i] = static_cast<uint32_t>(i);
+        }
+        rtcCommitGeometry(g);
+        rtcAttachGeometryByID(scene, g, static_cast<unsigned>(WorldPieceCount) + static_cast<unsigned>(e));
+        rtcReleaseGeometry(g);
+    }
     rtcCommitScene(scene);
     const V3 forward = Normalize(target - eye);
     const V3 right = Normalize(Cross(forward, {0.0f, 1.0f, 0.0f}));
@@ -268,7 +367,18 @@ std::vector<uint8_t> View(V3 eye, V3 target, int32_t width, int32_t height) {
             hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
             rtcIntersect1(scene, &context, &hit);
             float colour[3] = {0.45f, 0.6f, 0.85f};
-            if (hit.hit.geomID != RTC_INVALID_GEOMETRY_ID) {
+            if (hit.hit.geomID != RTC_INVALID_GEOMETRY_ID &&
+                hit.hit.geomID >= static_cast<unsigned>(WorldPieceCount)) {
+                // Sunlit from (1, 1, 1) on whichever side faces the eye.
+                const Extra& e = extras[hit.hit.geomID - static_cast<unsigned>(WorldPieceCount)];
+                V3 n = Normalize({hit.hit.Ng_x, hit.hit.Ng_y, hit.hit.Ng_z});
+                n = Dot(n, d) > 0.0f ? n * -1.0f : n;
+                const float light = 0.35f + 0.9f * std::max(0.0f, Dot(n, Normalize({1.0f, 1.0f, 1.0f})));
+                const float linear[3] = {e.colour.x * light, e.colour.y * light, e.colour.z * light};
+                for (int ch = 0; ch < 3; ++ch) {
+                    colour[ch] = std::pow(std::min(1.0f, linear[ch]), 1.0f / 2.2f);
+                }
+            } else if (hit.hit.geomID != RTC_INVALID_GEOMETRY_ID) {
                 const Mesh& m = world.meshes[hit.hit.geomID];
                 const size_t first = static_cast<size_t>(hit.hit.primID) * 3;
                 const Vertex& a = m.vertices[static_cast<size_t>(m.indices[first])];
@@ -308,31 +418,6 @@ std::vector<uint8_t> View(V3 eye, V3 target, int32_t width, int32_t height) {
     rtcReleaseScene(scene);
     rtcReleaseDevice(device);
     return rgba;
-}
-
-// Decodes a mesh buffer's first frame into positions and normals.
-struct Decoded {
-    std::vector<V3> positions, normals;
-};
-Decoded FirstFrame(const MeshData& mesh, V3 offset) {
-    Decoded out;
-    int32_t header[3];
-    std::memcpy(header, mesh.frames.data(), 12);
-    for (int32_t i = 0; i < header[2]; ++i) {
-        int32_t index;
-        std::memcpy(&index, mesh.frames.data() + 4 * (header[1] + i), 4);
-        float p[3];
-        uint32_t q[2];
-        std::memcpy(p, mesh.vertices.data() + 32 * static_cast<size_t>(index), 12);
-        std::memcpy(q, mesh.vertices.data() + 32 * static_cast<size_t>(index) + 20, 8);
-        auto c = [](uint32_t bits) { return (static_cast<float>(bits) - 32767.0f) / 32767.0f; };
-        const float x = c(q[0] & 0xFFFF), y = c(q[0] >> 16), z = c(q[1] & 0xFFFF), w = c(q[1] >> 16);
-        const V3 column0 = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
-        const V3 column1 = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
-        out.positions.push_back(V3{p[0], p[1], p[2]} + offset);
-        out.normals.push_back(Normalize(Cross(column0, column1)));
-    }
-    return out;
 }
 
 // The motorbike from its right side as it stands on the road: body lifted
@@ -408,7 +493,9 @@ TEST(WorldPreview, ViewsFromTheRoadAndTheRestStop) {
     const Shot shots[] = {
         {"world_view_road.png", world::RoadCentre(120.0f) + V3{1.5f, 2.0f, 0.0f}, world::RoadCentre(165.0f)},
         {"world_view_forecourt.png", {44.0f, 1.8f, -282.0f}, {62.0f, 1.5f, -305.0f}},
-        {"world_view_bike.png", {34.0f, 2.5f, -292.0f}, world::ParkedBike},
+        {"world_view_bike.png", {35.5f, 1.6f, -292.5f}, world::ParkedBike + V3{0.0f, 0.6f, 0.0f}},
+        {"world_view_flags.png", {44.0f, 2.5f, -276.0f}, {38.0f, 4.0f, -262.0f}},
+        {"world_view_houses.png", {52.0f, 3.0f, -300.0f}, {80.0f, 4.0f, -300.0f}},
         {"world_view_bridge.png", world::RoadCentre(150.0f) + V3{-1.5f, 1.6f, 0.0f},
          world::RoadCentre(125.0f) + V3{0.0f, 4.0f, 0.0f}},
         {"world_view_valley.png", {20.0f, 30.0f, -180.0f}, {45.0f, 0.0f, -290.0f}},
