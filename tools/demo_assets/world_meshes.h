@@ -1,6 +1,6 @@
 #pragma once
-// The light-mapped pieces of the world: one two-set mesh each, with the
-// material group whose textures it wears and the light map it owns.
+// The light-mapped pieces of the world: one two-set mesh each, with what it
+// is made of and the light map it owns.
 
 #include "tools/demo_assets/geometry.h"
 
