@@ -34,8 +34,8 @@ namespace {
 using namespace demo;
 using demo_test::DrawEffect;
 
-constexpr int Width = 192;
-constexpr int Height = 108;
+constexpr int Width = 384;
+constexpr int Height = 216;
 constexpr double Tolerance = 3.0 / 255;
 
 struct Sprite {
