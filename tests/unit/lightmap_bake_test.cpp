@@ -78,6 +78,16 @@ TEST(LightMapBake, FloorUnderALampFallsOffWithDistanceSquaredAndCosine) {
     EXPECT_GT(covered, MapSize * MapSize / 2);
     EXPECT_NEAR(brightest, 1.0f, 0.05f);
     EXPECT_NEAR(dimmest, 9.0f * 3.0f / std::pow(17.0f, 1.5f), 0.01f);
+    // Stored gamma 2.2 encoded, 1.0 white, the same in rgb and (lamps alone) in alpha.
+    const Bytes rgba = EncodeLightMap(bake);
+    for (size_t i = 0; i < bake.covered.size(); ++i) {
+        if (bake.covered[i] != 0) {
+            const float expected = 255.0f * std::pow(std::min(bake.irradiance[i].x, 1.0f), 1.0f / 2.2f);
+            for (size_t c = 0; c < 4; ++c) {
+                EXPECT_NEAR(rgba[i * 4 + c], expected, 0.51f) << "texel " << i << " channel " << c;
+            }
+        }
+    }
     SaveBake("lightmap_floor_lamp.png", bake);
 }
 

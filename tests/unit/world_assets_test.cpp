@@ -174,6 +174,37 @@ TEST(WorldAssets, LightMapChartsDoNotOverlap) {
     }
 }
 
+// Leaving the lamps aside: around the parked motorbike the forecourt lies
+// in the sun (about 0.65 on a level surface), while in the fuel canopy's
+// shadow (its roof 4.45 m up, the sun at 35 degrees from the south-east)
+// only sky and bounce reach it.
+TEST(WorldAssets, TheForecourtLiesInTheSunAndTheCanopyShadesIt) {
+    const LightMapBake& paving = *FindLightMap(World(), 2004);
+    float sunlit = 1e9f;
+    float shaded = 0.0f;
+    int32_t near = 0;
+    int32_t under = 0;
+    for (size_t i = 0; i < paving.covered.size(); ++i) {
+        const V3 p = paving.position[i];
+        if (paving.covered[i] == 0 || std::fabs(p.y - world::ForecourtY) > 0.01f) {
+            continue;
+        }
+        const float daylight = paving.irradiance[i].x - paving.lampIrradiance[i].x;
+        if (Length(p - world::ParkedBike) < 3.0f) {
+            sunlit = std::min(sunlit, daylight);
+            ++near;
+        }
+        if (std::fabs(p.x - 42.5f) < 2.0f && std::fabs(p.z + 320.5f) < 1.5f) {
+            shaded = std::max(shaded, daylight);
+            ++under;
+        }
+    }
+    ASSERT_GT(near, 4);
+    ASSERT_GT(under, 2);
+    EXPECT_GT(sunlit, 0.5f);
+    EXPECT_LT(shaded, 0.35f);
+}
+
 TEST(WorldAssets, ThePathHas302PointsOnTheRoadTwoMetresApart) {
     const Bytes path = MakePath();
     const std::vector<int32_t> words = Words(path);
