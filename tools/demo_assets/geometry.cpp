@@ -9,7 +9,7 @@ namespace assets {
 namespace {
 
 int32_t NewChart(Mesh& m, float width, float height) {
-    m.charts.push_back({width, height});
+    m.charts.push_back({width, height, 1.0f});
     return static_cast<int32_t>(m.charts.size()) - 1;
 }
 
@@ -31,8 +31,9 @@ bool Shelves(const Mesh& m, int32_t size, float density, std::vector<Rect>* rect
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t{0});
     for (size_t c = 0; c < count; ++c) {
-        (*rects)[c].w = InnerTexels(m.charts[c].width, density) + 2 * Pad;
-        (*rects)[c].h = InnerTexels(m.charts[c].height, density) + 2 * Pad;
+        const Chart& chart = m.charts[c];
+        (*rects)[c].w = InnerTexels(chart.width * chart.weight, density) + 2 * Pad;
+        (*rects)[c].h = InnerTexels(chart.height * chart.weight, density) + 2 * Pad;
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return (*rects)[a].h > (*rects)[b].h; });
@@ -216,7 +217,7 @@ void Boulder(Mesh& m, V3 centre, float radius, uint32_t seed, TexMap tex) {
 float PackLightMap(Mesh& m, int32_t size) {
     double area = 0.0;
     for (const Chart& c : m.charts) {
-        area += static_cast<double>(c.width) * c.height;
+        area += static_cast<double>(c.width) * c.height * c.weight * c.weight;
     }
     float density = static_cast<float>(std::sqrt(0.8 * size * size / std::max(area, 1e-6)));
     density = std::min(density, 64.0f);

@@ -49,9 +49,11 @@ struct Vertex {
     int32_t chart;
 };
 
-// A chart's extent in metres; its vertices' (u2, v2) lie within it.
+// A chart's extent in metres; its vertices' (u2, v2) lie within it. The
+// weight scales its texels per metre against the mesh's other charts.
 struct Chart {
     float width, height;
+    float weight;
 };
 
 struct Mesh {

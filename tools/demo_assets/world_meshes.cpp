@@ -39,6 +39,13 @@ void GroundTiles(Mesh& m, float minX, float maxX, float minZ, float maxZ, float 
                     return V3{x, GroundHeight(x, z), z};
                 },
                 tex, true);
+            // Twice the light-map detail on tiles the road or forecourt crosses,
+            // where the camera spends its time.
+            const float roadX = RoadX(z0 + 0.5f * size);
+            const bool road = roadX + 10.0f > x0 && roadX - 10.0f < x0 + size;
+            const bool forecourt = ForecourtMaxX > x0 && ForecourtMinX < x0 + size && ForecourtMaxZ > z0 &&
+                                   ForecourtMinZ < z0 + size;
+            m.charts.back().weight = road || forecourt ? 2.0f : 1.0f;
         }
     }
 }
