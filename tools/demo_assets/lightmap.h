@@ -49,8 +49,8 @@ struct LightMapBake {
 // computed on its own, so the result is the same for any thread count.
 std::vector<LightMapBake> BakeLightMaps(const std::vector<BakeTarget>& targets, const BakeSettings& settings);
 
-// RGBA8: rgb the irradiance, a the lamps' irradiance over the lamp colour's
-// red, both gamma 2.2 encoded (1.0 is white); texels off the charts are
+// RGBA8: rgb the irradiance, a the largest channel of the lamps' irradiance
+// alone, both gamma 2.2 encoded (1.0 is white); texels off the charts are
 // filled from their neighbours, then with the map's mean.
 Bytes EncodeLightMap(const LightMapBake& bake);
 
