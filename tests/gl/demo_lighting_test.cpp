@@ -6,7 +6,10 @@
 #include "tests/gl/demo_lists.h"
 #include "tests/support/egl_context.h"
 
+#include "audio/playback_clock.h"
 #include "core/render_settings.h"
+#include "resources/storage_buffer.h"
+#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +57,42 @@ struct Stored {
     double depth;
 };
 
+// What the G-buffer of w x h pixels holds.
+std::vector<Stored> ReadGBuffer(int32_t w = W, int32_t h = H) {
+    const std::vector<float> t0 = ReadTexture(Fbo23, 0);
+    const std::vector<float> t1 = ReadTexture(Fbo23, 1);
+    const std::vector<float> t2 = ReadTexture(Fbo23, 2);
+    const std::vector<float> t3 = ReadTexture(Fbo23, 3);
+    const std::vector<float> d = ReadTexture(Fbo23, 4);
+    std::vector<Stored> s(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i].base = {t0[4 * i], t0[4 * i + 1], t0[4 * i + 2]};
+        s[i].azimuth = t0[4 * i + 3];
+        s[i].emitted = {t1[4 * i], t1[4 * i + 1], t1[4 * i + 2]};
+        s[i].height = t1[4 * i + 3];
+        s[i].lightMap = {t2[4 * i], t2[4 * i + 1], t2[4 * i + 2]};
+        s[i].id = static_cast<int32_t>(std::lround(t2[4 * i + 3] * 255.0));
+        s[i].roughness = t3[4 * i];
+        s[i].lightFactor = t3[4 * i + 1];
+        s[i].metalness = t3[4 * i + 2];
+        s[i].specularBlend = t3[4 * i + 3];
+        s[i].depth = d[i];
+    }
+    return s;
+}
+
+// The ray from the camera through the centre of pixel (x, y), unjittered.
+Vec3 ViewRay(const Mat4& cameraToWorld, int32_t x, int32_t y, int32_t w = W, int32_t h = H) {
+    const double aspect = static_cast<double>(w) / h;
+    const double film[3] = {((x + 0.5) * 2.0 / w - 1.0) * aspect, (y + 0.5) * 2.0 / h - 1.0,
+                            -1.0 / TanHalfFov()};
+    Vec3 v{};
+    for (int32_t r = 0; r < 3; ++r) {
+        v[r] = cameraToWorld[r] * film[0] + cameraToWorld[4 + r] * film[1] + cameraToWorld[8 + r] * film[2];
+    }
+    return Normalized(v);
+}
+
 class Lighting : public GlTest {
   protected:
     void SetUp() override {
@@ -98,41 +137,7 @@ class Lighting : public GlTest {
         WriteBuffer(Ssbo3511, 0, data.data(), static_cast<int64_t>(data.size() * 4));
     }
 
-    static std::vector<Stored> ReadGBuffer() {
-        const std::vector<float> t0 = ReadTexture(Fbo23, 0);
-        const std::vector<float> t1 = ReadTexture(Fbo23, 1);
-        const std::vector<float> t2 = ReadTexture(Fbo23, 2);
-        const std::vector<float> t3 = ReadTexture(Fbo23, 3);
-        const std::vector<float> d = ReadTexture(Fbo23, 4);
-        std::vector<Stored> s(W * H);
-        for (size_t i = 0; i < s.size(); ++i) {
-            s[i].base = {t0[4 * i], t0[4 * i + 1], t0[4 * i + 2]};
-            s[i].azimuth = t0[4 * i + 3];
-            s[i].emitted = {t1[4 * i], t1[4 * i + 1], t1[4 * i + 2]};
-            s[i].height = t1[4 * i + 3];
-            s[i].lightMap = {t2[4 * i], t2[4 * i + 1], t2[4 * i + 2]};
-            s[i].id = static_cast<int32_t>(std::lround(t2[4 * i + 3] * 255.0));
-            s[i].roughness = t3[4 * i];
-            s[i].lightFactor = t3[4 * i + 1];
-            s[i].metalness = t3[4 * i + 2];
-            s[i].specularBlend = t3[4 * i + 3];
-            s[i].depth = d[i];
-        }
-        return s;
-    }
-
-    // The ray from the camera through the centre of pixel (x, y), unjittered.
-    Vec3 ViewRay(int32_t x, int32_t y) const {
-        const double aspect = static_cast<double>(W) / H;
-        const double film[3] = {((x + 0.5) * 2.0 / W - 1.0) * aspect, (y + 0.5) * 2.0 / H - 1.0,
-                                -1.0 / TanHalfFov()};
-        Vec3 v{};
-        for (int32_t r = 0; r < 3; ++r) {
-            v[r] =
-                cameraToWorld[r] * film[0] + cameraToWorld[4 + r] * film[1] + cameraToWorld[8 + r] * film[2];
-        }
-        return Normalized(v);
-    }
+    Vec3 ViewRay(int32_t x, int32_t y) const { return ::ViewRay(cameraToWorld, x, y); }
 
     Mat4 cameraToWorld{};
 };
@@ -199,8 +204,8 @@ Colour Lit(const Stored& s, const Vec3& n, const Vec3& P, const Vec3& v, const s
     return out;
 }
 
-Colour At(const std::vector<float>& picture, int32_t x, int32_t y) {
-    const size_t i = 4 * (static_cast<size_t>(y) * W + x);
+Colour At(const std::vector<float>& picture, int32_t x, int32_t y, int32_t w = W) {
+    const size_t i = 4 * (static_cast<size_t>(y) * w + x);
     return {picture[i], picture[i + 1], picture[i + 2]};
 }
 
@@ -443,6 +448,103 @@ TEST_F(Lighting, LitPixelsOfIds1And2And4MatchTheFormulas) {
         }
         EXPECT_GT(brightest, 0.05) << "the lights must reach the surfaces";
     }
+}
+
+// The demo's own meshes at the rest stop, lit by its own lamps and lanterns,
+// with its smoke, sparks and glass: every pixel against the material table
+// and the formulas, from what the G-buffer and the light lists hold.
+constexpr int32_t SceneW = 64;
+constexpr int32_t SceneH = 36;
+
+class LitRestStop : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        UseDemoTables(SceneW, SceneH, {Fbo20,   Fbo23,   Fbo27,   Fbo503,  Fbo3600, Fbo3850, Fbo1100, Fbo1101,
+                                       Fbo1102, Fbo1103, Fbo1104, Fbo1200, Fbo1201, Fbo1202, Fbo1203, Fbo1204,
+                                       Fbo1500, Fbo1501, Fbo1502, Fbo1503, Fbo1504, Fbo1510, Fbo3500},
+                      {TransparencyResetEffect, GBufferClearEffect, Lit1100Effect, Lit1200Effect,
+                       BikeBodyEffect, BikeWheelsEffect, LanternsEffect, SmokeEffect, SparksEffect,
+                       GlassEffect, LightingEffect});
+        for (StorageBufferIndex b : {Ssbo1100, Ssbo1101, Ssbo1200, Ssbo1201, Ssbo1500, Ssbo1501, Ssbo1600,
+                                     Ssbo1601, Ssbo1604, Ssbo3500, Ssbo3501}) {
+            BuildStorageBuffer(b);
+        }
+        BuildListBuffers();
+        // The light lists as the demo packs them, whatever fixtures wrote.
+        BuildStorageBuffer(Ssbo901);
+        BuildStorageBuffer(Ssbo3511);
+        RestoreSprites();
+    }
+};
+
+TEST_F(LitRestStop, EveryPixelFollowsItsMaterial) {
+    const Vec3 eye = {35.0, 1.8, -289.0};
+    const Mat4 cameraToWorld = PlaceCamera(eye, {5.0, -1.7, -6.9});
+    std::vector<float> sky(SceneW * SceneH * 4);
+    for (int32_t i = 0; i < SceneW * SceneH; ++i) {
+        const float t = static_cast<float>(i / SceneW) / SceneH;
+        const float values[4] = {0.05f + 0.05f * t, 0.05f + 0.08f * t, 0.1f + 0.2f * t, 1.0f};
+        std::copy(values, values + 4, &sky[4 * i]);
+    }
+    WriteTexture(Fbo27, 0, sky);
+    WriteTexture(Fbo503, 0, std::vector<float>(SceneW * SceneH * 4, 0.0f));
+    StartLists();
+    PlaybackClock.seconds = 3.0;
+    for (EffectIndex e : {Lit1100Effect, Lit1200Effect, BikeBodyEffect, BikeWheelsEffect, LanternsEffect,
+                          SmokeEffect, SparksEffect, GlassEffect}) {
+        DrawEffect(Fbo23, e, ClipData{});
+    }
+    const std::vector<Stored> stored = ReadGBuffer(SceneW, SceneH);
+    const std::vector<float> picture = Light();
+    SaveHdrPng("lighting_rest_stop.png", SceneW, SceneH, picture);
+
+    int32_t header[4] = {};
+    ReadBuffer(Ssbo901, 0, header, sizeof header);
+    std::vector<float> entries(4 * 80);
+    ReadBuffer(Ssbo901, 32, entries.data(), static_cast<int64_t>(entries.size() * 4));
+    std::vector<Vec3> lamps;
+    for (int32_t k = 0; k < std::min(header[3], 80); ++k) {
+        lamps.push_back({entries[4 * k], entries[4 * k + 1], entries[4 * k + 2]});
+    }
+    ReadBuffer(Ssbo3511, 0, header, sizeof header);
+    ReadBuffer(Ssbo3511, 32, entries.data(), 4 * 4 * 21);
+    std::vector<Vec3> lanterns;
+    for (int32_t k = 0; k < std::min(header[3] / 3, 7); ++k) {
+        lanterns.push_back(
+            {entries[4 * (3 * k + 2)], entries[4 * (3 * k + 2) + 1], entries[4 * (3 * k + 2) + 2]});
+    }
+    ASSERT_EQ(lamps.size(), 80u);
+    ASSERT_EQ(lanterns.size(), 7u);
+
+    int32_t lit = 0;
+    int32_t compared = 0;
+    for (int32_t y = 0; y < SceneH; ++y) {
+        for (int32_t x = 0; x < SceneW; ++x) {
+            if (HeadAt(x, y) != -1) {
+                continue; // the lists' own tests cover compositing
+            }
+            const Stored& s = stored[y * SceneW + x];
+            Colour expected{};
+            if (s.id == 1 || s.id == 2 || s.id == 4) {
+                const Vec3 P = WorldPoint((x + 0.5) / SceneW, (y + 0.5) / SceneH, s.depth);
+                expected = Lit(s, DecodedNormal(s.azimuth, s.height), P,
+                               ViewRay(cameraToWorld, x, y, SceneW, SceneH), s.id == 1 ? lamps : lanterns);
+                ++lit;
+            } else if (s.id == 0) {
+                expected = {s.base[0] * s.lightMap[0], s.base[1] * s.lightMap[1], s.base[2] * s.lightMap[2]};
+            } else if (s.id == 255) {
+                const size_t i = 4 * static_cast<size_t>(y * SceneW + x);
+                expected = {sky[i], sky[i + 1], sky[i + 2]};
+            } else {
+                ADD_FAILURE() << "id " << s.id << " at " << Pixel(x, y);
+            }
+            ExpectNear(At(picture, x, y, SceneW), expected, Pixel(x, y) + " id " + std::to_string(s.id));
+            ++compared;
+        }
+    }
+    EXPECT_GT(lit, 20) << "the motorbike and the lanterns are in view";
+    EXPECT_GT(compared, SceneW * SceneH / 2);
 }
 
 } // namespace

@@ -29,13 +29,13 @@ GLsizeiptr BufferSize(demo::StorageBufferIndex buffer) {
     return Content.storageBuffers[buffer].size;
 }
 
+} // namespace
+
 void ReadBuffer(demo::StorageBufferIndex buffer, int64_t offset, void* bytes, int64_t size) {
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, Content.storageBuffers[buffer].buffer);
     glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, offset, size, bytes);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 }
-
-} // namespace
 
 void BuildListBuffers() {
     static bool built = false;

@@ -28,6 +28,7 @@ struct ListHeader {
 ListHeader ReadListHeader();
 void WriteNodeCount(int32_t count);
 void WriteBuffer(demo::StorageBufferIndex buffer, int64_t offset, const void* bytes, int64_t size);
+void ReadBuffer(demo::StorageBufferIndex buffer, int64_t offset, void* bytes, int64_t size);
 
 using Node = std::array<int32_t, 4>;
 // The nodes of pixel (x, y)'s list in list order, with their indices.
