@@ -136,6 +136,31 @@ constexpr EffectDesc MeshDraw(int32_t vertexSource, int32_t fragmentSource, uint
     return e;
 }
 
+// The light-mapped meshes' daylight ("e1"), one binding table per effect
+// since each program has its own location.
+UniformBinding Lit1100Uniforms[] = {Animated(0)};
+UniformBinding Lit1200Uniforms[] = {Animated(0)};
+UniformBinding Lit1300Uniforms[] = {Animated(0)};
+UniformBinding Lit1400Uniforms[] = {Animated(0)};
+UniformBinding Lit1700Uniforms[] = {Animated(0)};
+UniformBinding Lit1750Uniforms[] = {Animated(0)};
+UniformBinding Lit1800Uniforms[] = {Animated(0)};
+UniformBinding Lit1900Uniforms[] = {Animated(0)};
+UniformBinding Lit2000Uniforms[] = {Animated(0)};
+UniformBinding Lit2100Uniforms[] = {Animated(0)};
+UniformBinding Lit2200Uniforms[] = {Animated(0)};
+UniformBinding Lit2300Uniforms[] = {Animated(0)};
+UniformBinding Lit2400Uniforms[] = {Animated(0)};
+UniformBinding Lit2500Uniforms[] = {Animated(0)};
+UniformBinding Lit2600Uniforms[] = {Animated(0)};
+UniformBinding Lit2700Uniforms[] = {Animated(0)};
+UniformBinding Lit2800Uniforms[] = {Animated(0)};
+UniformBinding Lit2900Uniforms[] = {Animated(0)};
+UniformBinding Lit3000Uniforms[] = {Animated(0)};
+UniformBinding Lit3100Uniforms[] = {Animated(0)};
+UniformBinding Lit3200Uniforms[] = {Animated(0)};
+UniformBinding Lit3300Uniforms[] = {Animated(0)};
+UniformBinding Lit3400Uniforms[] = {Animated(0)};
 SamplerBinding Lit1100Samplers[] = {Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
                                     Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
                                     Texture(Fbo1102, SamplerNameBlob_fbo1102, SamplerNameBlob_fbo1102a),
@@ -481,52 +506,52 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(DazzleCountCompSource, WriteColour, 128, 128), {}, DazzleCountSamplers, DazzleCounterBlocks),
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // The light-mapped meshes (material 0), each with its own light map.
-    Bind(MeshDraw(MeshLit1100VertSource, GbufferLit1100FragSource, GBufferWrite, Buffer1101Bytes, 2), {},
-         Lit1100Samplers, Lit1100Blocks),
-    Bind(MeshDraw(MeshLit1200VertSource, GbufferLit1200FragSource, GBufferWrite, Buffer1201Bytes, 2), {},
-         Lit1200Samplers, Lit1200Blocks),
-    Bind(MeshDraw(MeshLit1300VertSource, GbufferLit1300FragSource, GBufferWrite, Buffer1301Bytes, 2), {},
-         Lit1300Samplers, Lit1300Blocks),
-    Bind(MeshDraw(MeshLit1400VertSource, GbufferLit1400FragSource, GBufferWrite, Buffer1401Bytes, 2), {},
-         Lit1400Samplers, Lit1400Blocks),
-    Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700FragSource, GBufferWrite, Buffer1701Bytes, 2), {},
-         Lit1700Samplers, Lit1700Blocks),
-    Bind(MeshDraw(MeshLit1750VertSource, GbufferLit1750FragSource, GBufferWrite, Buffer1751Bytes, 2), {},
-         Lit1750Samplers, Lit1750Blocks),
-    Bind(MeshDraw(MeshLit1800VertSource, GbufferLit1800FragSource, GBufferWrite, Buffer1801Bytes, 2), {},
-         Lit1800Samplers, Lit1800Blocks),
-    Bind(MeshDraw(MeshLit1900VertSource, GbufferLit1900FragSource, GBufferWrite, Buffer1901Bytes, 2), {},
-         Lit1900Samplers, Lit1900Blocks),
-    Bind(MeshDraw(MeshLit2000VertSource, GbufferLit2000FragSource, GBufferWrite, Buffer2001Bytes, 2), {},
-         Lit2000Samplers, Lit2000Blocks),
-    Bind(MeshDraw(MeshLit2100VertSource, GbufferLit2100FragSource, GBufferWrite, Buffer2101Bytes, 2), {},
-         Lit2100Samplers, Lit2100Blocks),
-    Bind(MeshDraw(MeshLit2200VertSource, GbufferLit2200FragSource, GBufferWrite, Buffer2201Bytes, 2), {},
-         Lit2200Samplers, Lit2200Blocks),
-    Bind(MeshDraw(MeshLit2300VertSource, GbufferLit2300FragSource, GBufferWrite, Buffer2301Bytes, 2), {},
-         Lit2300Samplers, Lit2300Blocks),
-    Bind(MeshDraw(MeshLit2400VertSource, GbufferLit2400FragSource, GBufferWrite, Buffer2401Bytes, 2), {},
-         Lit2400Samplers, Lit2400Blocks),
-    Bind(MeshDraw(MeshLit2500VertSource, GbufferLit2500FragSource, GBufferWrite, Buffer2501Bytes, 2), {},
-         Lit2500Samplers, Lit2500Blocks),
-    Bind(MeshDraw(MeshLit2600VertSource, GbufferLit2600FragSource, GBufferWrite, Buffer2601Bytes, 2), {},
-         Lit2600Samplers, Lit2600Blocks),
-    Bind(MeshDraw(MeshLit2700VertSource, GbufferLit2700FragSource, GBufferWrite, Buffer2701Bytes, 2), {},
-         Lit2700Samplers, Lit2700Blocks),
-    Bind(MeshDraw(MeshLit2800VertSource, GbufferLit2800FragSource, GBufferWrite, Buffer2801Bytes, 2), {},
-         Lit2800Samplers, Lit2800Blocks),
-    Bind(MeshDraw(MeshLit2900VertSource, GbufferLit2900FragSource, GBufferWrite, Buffer2901Bytes, 2), {},
-         Lit2900Samplers, Lit2900Blocks),
-    Bind(MeshDraw(MeshLit3000VertSource, GbufferLit3000FragSource, GBufferWrite, Buffer3001Bytes, 2), {},
-         Lit3000Samplers, Lit3000Blocks),
-    Bind(MeshDraw(MeshLit3100VertSource, GbufferLit3100FragSource, GBufferWrite, Buffer3101Bytes, 2), {},
-         Lit3100Samplers, Lit3100Blocks),
-    Bind(MeshDraw(MeshLit3200VertSource, GbufferLit3200FragSource, GBufferWrite, Buffer3201Bytes, 2), {},
-         Lit3200Samplers, Lit3200Blocks),
-    Bind(MeshDraw(MeshLit3300VertSource, GbufferLit3300FragSource, GBufferWrite, Buffer3301Bytes, 2), {},
-         Lit3300Samplers, Lit3300Blocks),
-    Bind(MeshDraw(MeshLit3400VertSource, GbufferLit3400FragSource, GBufferWrite, Buffer3401Bytes, 2), {},
-         Lit3400Samplers, Lit3400Blocks),
+    Bind(MeshDraw(MeshLit1100VertSource, GbufferLit1100FragSource, GBufferWrite, Buffer1101Bytes, 2),
+         Lit1100Uniforms, Lit1100Samplers, Lit1100Blocks),
+    Bind(MeshDraw(MeshLit1200VertSource, GbufferLit1200FragSource, GBufferWrite, Buffer1201Bytes, 2),
+         Lit1200Uniforms, Lit1200Samplers, Lit1200Blocks),
+    Bind(MeshDraw(MeshLit1300VertSource, GbufferLit1300FragSource, GBufferWrite, Buffer1301Bytes, 2),
+         Lit1300Uniforms, Lit1300Samplers, Lit1300Blocks),
+    Bind(MeshDraw(MeshLit1400VertSource, GbufferLit1400FragSource, GBufferWrite, Buffer1401Bytes, 2),
+         Lit1400Uniforms, Lit1400Samplers, Lit1400Blocks),
+    Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700FragSource, GBufferWrite, Buffer1701Bytes, 2),
+         Lit1700Uniforms, Lit1700Samplers, Lit1700Blocks),
+    Bind(MeshDraw(MeshLit1750VertSource, GbufferLit1750FragSource, GBufferWrite, Buffer1751Bytes, 2),
+         Lit1750Uniforms, Lit1750Samplers, Lit1750Blocks),
+    Bind(MeshDraw(MeshLit1800VertSource, GbufferLit1800FragSource, GBufferWrite, Buffer1801Bytes, 2),
+         Lit1800Uniforms, Lit1800Samplers, Lit1800Blocks),
+    Bind(MeshDraw(MeshLit1900VertSource, GbufferLit1900FragSource, GBufferWrite, Buffer1901Bytes, 2),
+         Lit1900Uniforms, Lit1900Samplers, Lit1900Blocks),
+    Bind(MeshDraw(MeshLit2000VertSource, GbufferLit2000FragSource, GBufferWrite, Buffer2001Bytes, 2),
+         Lit2000Uniforms, Lit2000Samplers, Lit2000Blocks),
+    Bind(MeshDraw(MeshLit2100VertSource, GbufferLit2100FragSource, GBufferWrite, Buffer2101Bytes, 2),
+         Lit2100Uniforms, Lit2100Samplers, Lit2100Blocks),
+    Bind(MeshDraw(MeshLit2200VertSource, GbufferLit2200FragSource, GBufferWrite, Buffer2201Bytes, 2),
+         Lit2200Uniforms, Lit2200Samplers, Lit2200Blocks),
+    Bind(MeshDraw(MeshLit2300VertSource, GbufferLit2300FragSource, GBufferWrite, Buffer2301Bytes, 2),
+         Lit2300Uniforms, Lit2300Samplers, Lit2300Blocks),
+    Bind(MeshDraw(MeshLit2400VertSource, GbufferLit2400FragSource, GBufferWrite, Buffer2401Bytes, 2),
+         Lit2400Uniforms, Lit2400Samplers, Lit2400Blocks),
+    Bind(MeshDraw(MeshLit2500VertSource, GbufferLit2500FragSource, GBufferWrite, Buffer2501Bytes, 2),
+         Lit2500Uniforms, Lit2500Samplers, Lit2500Blocks),
+    Bind(MeshDraw(MeshLit2600VertSource, GbufferLit2600FragSource, GBufferWrite, Buffer2601Bytes, 2),
+         Lit2600Uniforms, Lit2600Samplers, Lit2600Blocks),
+    Bind(MeshDraw(MeshLit2700VertSource, GbufferLit2700FragSource, GBufferWrite, Buffer2701Bytes, 2),
+         Lit2700Uniforms, Lit2700Samplers, Lit2700Blocks),
+    Bind(MeshDraw(MeshLit2800VertSource, GbufferLit2800FragSource, GBufferWrite, Buffer2801Bytes, 2),
+         Lit2800Uniforms, Lit2800Samplers, Lit2800Blocks),
+    Bind(MeshDraw(MeshLit2900VertSource, GbufferLit2900FragSource, GBufferWrite, Buffer2901Bytes, 2),
+         Lit2900Uniforms, Lit2900Samplers, Lit2900Blocks),
+    Bind(MeshDraw(MeshLit3000VertSource, GbufferLit3000FragSource, GBufferWrite, Buffer3001Bytes, 2),
+         Lit3000Uniforms, Lit3000Samplers, Lit3000Blocks),
+    Bind(MeshDraw(MeshLit3100VertSource, GbufferLit3100FragSource, GBufferWrite, Buffer3101Bytes, 2),
+         Lit3100Uniforms, Lit3100Samplers, Lit3100Blocks),
+    Bind(MeshDraw(MeshLit3200VertSource, GbufferLit3200FragSource, GBufferWrite, Buffer3201Bytes, 2),
+         Lit3200Uniforms, Lit3200Samplers, Lit3200Blocks),
+    Bind(MeshDraw(MeshLit3300VertSource, GbufferLit3300FragSource, GBufferWrite, Buffer3301Bytes, 2),
+         Lit3300Uniforms, Lit3300Samplers, Lit3300Blocks),
+    Bind(MeshDraw(MeshLit3400VertSource, GbufferLit3400FragSource, GBufferWrite, Buffer3401Bytes, 2),
+         Lit3400Uniforms, Lit3400Samplers, Lit3400Blocks),
     // Meshes 1100, 1200 and 1300 seen from the sun, depth only.
     Bind(MeshDraw(MeshShadow1100VertSource, 0, DepthOnly, Buffer1101Bytes, 2), {}, {}, Shadow1100Blocks),
     Bind(MeshDraw(MeshShadow1200VertSource, 0, DepthOnly, Buffer1201Bytes, 2), {}, {}, Shadow1200Blocks),
@@ -572,9 +597,10 @@ constinit EffectDesc Effects[EffectCount] = {
          LightingBlocks),
     // Titles, credits and sprites (overlay/).
     // Pass 82: titles and credits on the screen, two triangles per sprite.
-    Bind(Instanced(Draw(OverlaySpritesVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
-                   SpriteCount),
-         {}, SpriteOverlaySamplers, {}),
+    Bind(
+        Instanced(Draw(OverlaySpritesVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
+                  SpriteCount),
+        {}, SpriteOverlaySamplers, {}),
 };
 
 namespace {

@@ -466,6 +466,12 @@ enum ClipDataIndex : int32_t {
     SparksData,
     GlassData,
     LightingData,
+    // Overlays on the screen.
+    SpritesData,
+    CardsData,
+    CreditsData,
+    ProgressBarData,
+    CutToBlackData,
     ClipDataCount
 };
 

@@ -73,8 +73,8 @@ constexpr std::array FlashKeys = {
 // the last sky drawn in between: sunrise before playback, the morning
 // climbing over the still view, and the finale's fixed view watching the sun
 // set and the stars come out, keeping the night once it has fallen.
-constexpr std::array SkyFirstKeys = {K(0, 6, Step)};
-constexpr std::array SkyMorningKeys = {K(0, 6, Step), K(1920, 30, Cosine)};
+constexpr std::array SkyFirstKeys = {K(0, 12, Step)};
+constexpr std::array SkyMorningKeys = {K(0, 12, Step), K(1920, 30, Cosine)};
 constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(2600, 165, Cosine)};
 constexpr int32_t SkyFinaleTicks = 2600;
 
@@ -83,6 +83,52 @@ UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
 UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
+
+// The daylight on the light-mapped world (the lamps stay on): the dawn
+// brightening through the opening and the fog, full day from the climb, the
+// afternoon sinking into the finale's sunset and a moonlit night, in step
+// with the sky's clips.
+constexpr std::array DaylightKeys = {
+    K(0, 30, Linear),     K(1536, 55, Linear),   K(3456, 120, Linear),  K(5376, 225, Cosine),
+    K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 110, Cosine), K(15100, 28, Cosine),
+    K(15656, 10, Cosine),
+};
+// One track per light-mapped mesh's clip data, all on the same keys.
+UniformTrack DaylightTracks[23][1] = {
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+    {Track(DaylightKeys)}, {Track(DaylightKeys)}, {Track(DaylightKeys)},
+};
+
+// The still view's cards (layers of the image array): one a bar for sixteen
+// bars, then a countdown of eight half-beats into the drop.
+constexpr std::array<ScalarKey, 24> CardKeys() {
+    std::array<ScalarKey, 24> keys{};
+    for (int32_t k = 0; k < 16; ++k) {
+        keys[static_cast<size_t>(k)] = K(96 * k, static_cast<uint8_t>(k), Step);
+    }
+    for (int32_t j = 0; j < 8; ++j) {
+        keys[static_cast<size_t>(16 + j)] = K(1536 + 48 * j, static_cast<uint8_t>(16 + j), Step);
+    }
+    return keys;
+}
+constexpr std::array CardLayerKeys = CardKeys();
+// The credits scroll up through the finale; the closing card fades in.
+constexpr std::array ClosingCardKeys = {K(0, 0, Step), K(1536, 0, Linear), K(1728, 255, Linear)};
+// The bar fills under the countdown to the drop.
+constexpr std::array BarKeys = {K(0, 0, Linear), K(384, 255, Linear)};
+// Short dips to black where the camera cuts: into the ride, into the finale.
+constexpr std::array CutOpacityKeys = {K(0, 0, Linear), K(40, 255, Linear), K(56, 255, Linear),
+                                       K(96, 0, Linear)};
+constexpr std::array CutColourKeys = {K(0, 0, Step)};
+
+UniformTrack CardTracks[] = {Track(CardLayerKeys)};
+UniformTrack CreditTracks[] = {Track(ClosingCardKeys)};
+UniformTrack BarTracks[] = {Track(BarKeys)};
+UniformTrack CutTracks[] = {Track(CutOpacityKeys), Track(CutColourKeys)};
 
 TransformTrack CameraTracks[] = {
     Path(camera::OpeningKeys), Path(camera::FogKeys),  Path(camera::ImpactKeys), Path(camera::ClimbKeys),
@@ -134,29 +180,29 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(BrightPartsEffect),
     Runs(DazzleResetEffect),
     Runs(DazzleCountEffect),
-    Runs(Lit1100Effect),
-    Runs(Lit1200Effect),
-    Runs(Lit1300Effect),
-    Runs(Lit1400Effect),
-    Runs(Lit1700Effect),
-    Runs(Lit1750Effect),
-    Runs(Lit1800Effect),
-    Runs(Lit1900Effect),
-    Runs(Lit2000Effect),
-    Runs(Lit2100Effect),
-    Runs(Lit2200Effect),
-    Runs(Lit2300Effect),
-    Runs(Lit2400Effect),
-    Runs(Lit2500Effect),
-    Runs(Lit2600Effect),
-    Runs(Lit2700Effect),
-    Runs(Lit2800Effect),
-    Runs(Lit2900Effect),
-    Runs(Lit3000Effect),
-    Runs(Lit3100Effect),
-    Runs(Lit3200Effect),
-    Runs(Lit3300Effect),
-    Runs(Lit3400Effect),
+    Runs(Lit1100Effect, DaylightTracks[0]),
+    Runs(Lit1200Effect, DaylightTracks[1]),
+    Runs(Lit1300Effect, DaylightTracks[2]),
+    Runs(Lit1400Effect, DaylightTracks[3]),
+    Runs(Lit1700Effect, DaylightTracks[4]),
+    Runs(Lit1750Effect, DaylightTracks[5]),
+    Runs(Lit1800Effect, DaylightTracks[6]),
+    Runs(Lit1900Effect, DaylightTracks[7]),
+    Runs(Lit2000Effect, DaylightTracks[8]),
+    Runs(Lit2100Effect, DaylightTracks[9]),
+    Runs(Lit2200Effect, DaylightTracks[10]),
+    Runs(Lit2300Effect, DaylightTracks[11]),
+    Runs(Lit2400Effect, DaylightTracks[12]),
+    Runs(Lit2500Effect, DaylightTracks[13]),
+    Runs(Lit2600Effect, DaylightTracks[14]),
+    Runs(Lit2700Effect, DaylightTracks[15]),
+    Runs(Lit2800Effect, DaylightTracks[16]),
+    Runs(Lit2900Effect, DaylightTracks[17]),
+    Runs(Lit3000Effect, DaylightTracks[18]),
+    Runs(Lit3100Effect, DaylightTracks[19]),
+    Runs(Lit3200Effect, DaylightTracks[20]),
+    Runs(Lit3300Effect, DaylightTracks[21]),
+    Runs(Lit3400Effect, DaylightTracks[22]),
     Runs(BikeBodyEffect),
     Runs(BikeWheelsEffect),
     Runs(ScreenEffect),
@@ -169,6 +215,11 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(SparksEffect),
     Runs(GlassEffect),
     Runs(LightingEffect),
+    Runs(SpriteOverlayEffect),
+    Runs(ImageOverlayEffect, CardTracks),
+    Runs(ScrollOverlayEffect, CreditTracks),
+    Runs(BarOverlayEffect, BarTracks),
+    Runs(FadeOverlayEffect, CutTracks),
 };
 
 namespace {
@@ -246,19 +297,31 @@ ClipDesc Lit3100Clips[] = {Clip(0, ShowEnd, Lit3100Data)};
 ClipDesc Lit3200Clips[] = {Clip(0, ShowEnd, Lit3200Data)};
 ClipDesc Lit3300Clips[] = {Clip(0, ShowEnd, Lit3300Data)};
 ClipDesc Lit3400Clips[] = {Clip(0, ShowEnd, Lit3400Data)};
-// The motorbike rides the road again every eight bars of the ride: each
-// clip sends it from a third of the path to its end in about 760 ticks.
+// The motorbike: parked at the rest stop from the fog to the climb while a
+// second one rides past it, then riding the road again every eight bars of
+// the ride: each clip sends it from a third of the path to its end in about
+// 760 ticks.
 ClipDesc BikeBodyClips[] = {
-    Clip(7675, 768, BikeBodyData),  Clip(8443, 768, BikeBodyData),  Clip(9211, 768, BikeBodyData),
-    Clip(9979, 768, BikeBodyData),  Clip(10747, 768, BikeBodyData), Clip(11515, 768, BikeBodyData),
-    Clip(12283, 773, BikeBodyData),
+    Clip(1536, 4512, BikeBodyData), Clip(7675, 768, BikeBodyData),  Clip(8443, 768, BikeBodyData),
+    Clip(9211, 768, BikeBodyData),  Clip(9979, 768, BikeBodyData),  Clip(10747, 768, BikeBodyData),
+    Clip(11515, 768, BikeBodyData), Clip(12283, 773, BikeBodyData),
 };
 ClipDesc BikeWheelsClips[] = {
-    Clip(7675, 768, BikeWheelsData),  Clip(8443, 768, BikeWheelsData),  Clip(9211, 768, BikeWheelsData),
-    Clip(9979, 768, BikeWheelsData),  Clip(10747, 768, BikeWheelsData), Clip(11515, 768, BikeWheelsData),
-    Clip(12283, 773, BikeWheelsData),
+    Clip(1536, 4512, BikeWheelsData), Clip(7675, 768, BikeWheelsData),  Clip(8443, 768, BikeWheelsData),
+    Clip(9211, 768, BikeWheelsData),  Clip(9979, 768, BikeWheelsData),  Clip(10747, 768, BikeWheelsData),
+    Clip(11515, 768, BikeWheelsData), Clip(12283, 773, BikeWheelsData),
 };
 ClipDesc LightingClips[] = {Clip(0, ShowEnd, LightingData)};
+// Titles and credits from the sprite atlas, in the windows the sprite table
+// shows them: the opening's title, the fog, the wide valley, the ride, the
+// nightfall and the counted valley beside the credits.
+ClipDesc SpriteClips[] = {
+    Clip(96, 1296, SpritesData),  Clip(1632, 480, SpritesData),  Clip(6144, 576, SpritesData),
+    Clip(7704, 456, SpritesData), Clip(13104, 480, SpritesData), Clip(13824, 960, SpritesData),
+};
+ClipDesc CardClips[] = {Clip(3456, 1920, CardsData)};
+ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(13632, 2496, CreditsData)};
+ClipDesc CutClips[] = {Clip(7627, 96, CutToBlackData), Clip(13008, 96, CutToBlackData)};
 // The screen showing its film and the lanterns around the parked motorbike.
 ClipDesc PlacedClips[] = {Clip(0, ShowEnd, ScreenData), Clip(0, ShowEnd, LanternsData)};
 // Flags and trees in the wind; the ride's camera path again from 7680, seen
@@ -273,7 +336,9 @@ ClipDesc TransparentClips[] = {Clip(0, ShowEnd, SmokeData), Clip(0, ShowEnd, Spa
 // The dazzle: the last lit scene's bright parts, counted for the fade layer.
 ClipDesc BrightPartsClips[] = {Clip(0, ShowEnd, BrightPartsData)};
 ClipDesc DazzleResetClips[] = {Clip(0, ShowEnd, DazzleResetData)};
-ClipDesc DazzleCountClips[] = {Clip(0, ShowEnd, DazzleCountData)};
+// Counting is costly on a slow GPU, and only the finale looks into the
+// setting sun; elsewhere the reset counters leave no veil.
+ClipDesc DazzleCountClips[] = {Clip(13056, 1800, DazzleCountData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -374,10 +439,10 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo5), 0, PreviousFrameCopyClips),    // 77
     Pass(Into(Fbo2), 0, GrainClips),                // 78
     Pass(ScreenTarget, Clears, ScreenBlendClips),   // 79
-    Pass(ScreenTarget, 0),                          // 80
-    Pass(ScreenTarget, 0),                          // 81
-    Pass(ScreenTarget, 0),                          // 82
-    Pass(ScreenTarget, 0),                          // 83
+    Pass(ScreenTarget, 0, CutClips),                // 80
+    Pass(ScreenTarget, 0, CardClips),               // 81
+    Pass(ScreenTarget, 0, SpriteClips),             // 82
+    Pass(ScreenTarget, 0, CreditAndBarClips),       // 83
 };
 
 namespace {

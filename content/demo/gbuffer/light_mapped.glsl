@@ -1,7 +1,20 @@
 // Material 0: the lighting multiplies base colour and light map. The light
-// map is baked with the same gamma as the colour maps.
+// map is baked with the same gamma as the colour maps: rgb all the light
+// that reaches the surface, alpha the street lamps' share of it over the
+// sodium colour's red. The daylight share follows the time of day ("e1": 1
+// by day, towards 0 at night), the lamps stay on.
+uniform float e1;
+
+const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
+
+vec3 LightAtThisHour(vec4 lightMap) {
+    vec3 lamps = Linear(vec3(lightMap.a)) * SodiumOverRed;
+    vec3 daylight = max(Linear(lightMap.rgb) - lamps, vec3(0.0));
+    return daylight * e1 + lamps;
+}
+
 void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission, sampler2D lightMap) {
     WriteGBuffer(Linear(texture(base, meshUv).rgb), Linear(texture(emission, meshUv).rgb),
-                 Linear(texture(lightMap, meshUv2).rgb), 0, texture(material, meshUv),
+                 LightAtThisHour(texture(lightMap, meshUv2)), 0, texture(material, meshUv),
                  MappedNormal(texture(normals, meshUv).rgb));
 }
