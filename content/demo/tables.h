@@ -406,6 +406,7 @@ enum ClipDataIndex : int32_t {
     LinearDepthData,
     HalfGBufferData,
     HalfDepthData,
+    SkyDawnData, // pass 51: the dawn sky again once the camera block holds the camera
     SkyMorningData,
     SkyFinaleData, // pass 51 and pass 62, which evaluates it again
     FogMarchData,

@@ -79,6 +79,7 @@ constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(26
 constexpr int32_t SkyFinaleTicks = 2600;
 
 UniformTrack SkyFirstTracks[] = {Track(SkyFirstKeys)};
+UniformTrack SkyDawnTracks[] = {Track(SkyFirstKeys)};
 UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
 UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
@@ -156,6 +157,7 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(LinearDepthEffect),
     Runs(HalfGBufferEffect),
     Runs(HalfDepthEffect),
+    Runs(SkyEffect, SkyDawnTracks),
     Runs(SkyEffect, SkyMorningTracks),
     Runs(SkyEffect, SkyFinaleTracks),
     Runs(FogMarchEffect),
@@ -259,8 +261,11 @@ ClipDesc AntiAliasClips[] = {Clip(0, ShowEnd, AntiAliasData)};
 ClipDesc GrainClips[] = {Clip(0, ShowEnd, GrainData)};
 ClipDesc ScreenBlendClips[] = {Clip(0, ShowEnd, ScreenBlendData)};
 ClipDesc SkyFirstClips[] = {Clip(0, 96, SkyFirstData)};
-// The still view (3456-5376) and the finale hold the camera.
+// The precomputation frame has no camera in the camera block yet, so the
+// dawn sky is drawn again in the first playback frames, and the opening's
+// view keeps it; the still view (3456-5376) and the finale hold the camera.
 ClipDesc SkyClips[] = {
+    Clip(0, 96, SkyDawnData),
     Clip(3456, 1920, SkyMorningData),
     Clip(13056, SkyFinaleTicks, SkyFinaleData),
 };

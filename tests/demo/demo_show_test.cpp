@@ -287,6 +287,9 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     std::vector<unsigned char> sheet(
         static_cast<size_t>(ViewWidth / 2 * Columns * ViewHeight / 2 * Rows * 4));
     uint32_t frameNumber = 0;
+    // The first playback frame, as the show starts: it draws the dawn sky
+    // that the opening keeps.
+    RenderAt(0.0, frameNumber++);
     int cell = 0;
     for (double t : ticks) {
         SCOPED_TRACE("ticks " + std::to_string(t));
