@@ -76,8 +76,8 @@ inline constexpr auto OpeningKeys = MakeOpeningKeys();
 // every 36 and later every 24 ticks curving into the fog around the rest
 // stop and ending low in front of the parked motorbike, where the camera
 // then holds for the still view.
-inline constexpr Vec3 StillPosition = {27.5, 1.6, -301.0};
-inline constexpr Vec3 StillTarget = {41.0, 0.7, -295.0};
+inline constexpr Vec3 StillPosition = {33.5, 1.3, -299.0};
+inline constexpr Vec3 StillTarget = {41.0, 0.9, -295.2};
 
 constexpr std::array<int32_t, 49> FogTicks() {
     std::array<int32_t, 49> ticks{};

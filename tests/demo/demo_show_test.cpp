@@ -293,6 +293,11 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     int cell = 0;
     for (double t : ticks) {
         SCOPED_TRACE("ticks " + std::to_string(t));
+        // The still view holds the camera where the fog flight left it, and
+        // the screen keeps the last sky drawn: play the frames that lead there.
+        if (t == 4200) {
+            RenderAt(3455.0, frameNumber++);
+        }
         RenderAt(t, frameNumber++);
         RenderAt(t, frameNumber++); // the screen blends with the previous frame
         const Frame now = ReadScreen();
