@@ -166,24 +166,25 @@ constexpr std::array<TransformKey, 3> MakeWideKeys() {
 }
 inline constexpr auto WideKeys = MakeWideKeys();
 
-// The ride: low beside the road from the footbridge south past the rest stop
-// to the valley's end, looking ahead while the motorbikes overtake.
+// The ride: low beside the road, drifting south past the rest stop while
+// looking back up the road, so that every eight bars a motorbike comes out
+// of the distance towards the camera and rushes past it.
 constexpr TransformKey RideKey(int32_t tick, bool linear, double z, double side, double height) {
-    return Look(tick, linear, Road(z, side, height), Road(z - 45.0, side * 0.3, 0.8));
+    return Look(tick, linear, Road(z, side, height), Road(z + 50.0, side * 0.2, 1.0));
 }
 
 inline constexpr std::array<TransformKey, 9> RideKeys = {
-    RideKey(0, true, -150.0, -6.5, 3.0),     RideKey(672, false, -190.0, -7.0, 2.2),
-    RideKey(1344, false, -235.0, -6.0, 5.0), RideKey(2016, false, -290.0, -7.5, 3.0),
-    RideKey(2688, false, -345.0, -6.5, 2.0), RideKey(3360, false, -400.0, 6.5, 3.5),
-    RideKey(4032, false, -450.0, 7.0, 2.5),  RideKey(4704, false, -500.0, -6.0, 4.0),
-    RideKey(5376, true, -540.0, -6.5, 6.0),
+    RideKey(0, true, -250.0, -6.5, 3.0),     RideKey(672, false, -272.0, -7.0, 2.2),
+    RideKey(1344, false, -300.0, 6.0, 4.0),  RideKey(2016, false, -330.0, 7.5, 2.5),
+    RideKey(2688, false, -365.0, -6.5, 2.0), RideKey(3360, false, -400.0, -7.0, 3.5),
+    RideKey(4032, false, -440.0, 7.0, 2.5),  RideKey(4704, false, -485.0, 6.0, 4.0),
+    RideKey(5376, true, -530.0, -6.5, 6.0),
 };
 // The ride's path from the same start, keyed more coarsely.
 inline constexpr std::array<TransformKey, 5> RideEchoKeys = {
-    RideKey(0, false, -150.0, -6.5, 3.0),    RideKey(1344, false, -235.0, -6.0, 5.0),
-    RideKey(2688, false, -345.0, -6.5, 2.0), RideKey(4032, false, -450.0, 7.0, 2.5),
-    RideKey(5376, false, -540.0, -6.5, 6.0),
+    RideKey(0, false, -250.0, -6.5, 3.0),    RideKey(1344, false, -300.0, 6.0, 4.0),
+    RideKey(2688, false, -365.0, -6.5, 2.0), RideKey(4032, false, -440.0, 7.0, 2.5),
+    RideKey(5376, false, -530.0, -6.5, 6.0),
 };
 
 // The finale: from the slope north-west of the rest stop, over its roofs and
