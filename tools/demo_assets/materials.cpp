@@ -1,6 +1,7 @@
 // Procedural tiling materials: every pattern repeats over [0, 1) in u and v.
 
 #include "tools/demo_assets/materials.h"
+#include "tools/demo_assets/hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,6 @@ struct Surface {
     float metalness; // 0..1
     float specular;  // specular blend 0..1
 };
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-float Unit(uint32_t h) {
-    return static_cast<float>(h & 0xFFFFFF) / 16777215.0f;
-}
 
 float Fract(float x) {
     return x - std::floor(x);

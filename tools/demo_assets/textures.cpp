@@ -2,6 +2,7 @@
 // sprite sheets, a smoke flipbook and the screen's animation.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/hash.h"
 #include "tools/demo_assets/materials.h"
 #include "tools/demo_assets/overlay_art.h"
 
@@ -18,16 +19,6 @@ struct Colour {
 Colour Unpack(uint32_t rgba) {
     return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
             static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
-}
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-float Unit(uint32_t h) {
-    return static_cast<float>(h & 0xFFFFFF) / 16777215.0f;
 }
 
 // Value noise on a lattice of `period` cells that tiles over [0, 1).
@@ -95,8 +86,8 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
     const uint32_t seed = static_cast<uint32_t>(t.id);
     switch (t.art) {
     case demo::TextureArt::Flat:
-    case demo::TextureArt::Picture: // pictures are overlay art (overlay_art.cpp)
-    case demo::TextureArt::LightMap: // light maps are baked with the world (lightmap.cpp)
+    case demo::TextureArt::Picture:    // pictures are overlay art (overlay_art.cpp)
+    case demo::TextureArt::LightMap:   // light maps are baked with the world (lightmap.cpp)
     case demo::TextureArt::BaseColour: // the world's materials (materials.cpp)
     case demo::TextureArt::NormalMap:
     case demo::TextureArt::Material:
