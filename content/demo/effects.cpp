@@ -553,9 +553,12 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(MeshDraw(MeshLit3400VertSource, GbufferLit3400FragSource, GBufferWrite, Buffer3401Bytes, 2),
          Lit3400Uniforms, Lit3400Samplers, Lit3400Blocks),
     // Meshes 1100, 1200 and 1300 seen from the sun, depth only.
-    Bind(MeshDraw(MeshShadow1100VertSource, 0, DepthOnly, Buffer1101Bytes, 2), {}, {}, Shadow1100Blocks),
-    Bind(MeshDraw(MeshShadow1200VertSource, 0, DepthOnly, Buffer1201Bytes, 2), {}, {}, Shadow1200Blocks),
-    Bind(MeshDraw(MeshShadow1300VertSource, 0, DepthOnly, Buffer1301Bytes, 2), {}, {}, Shadow1300Blocks),
+    Bind(MeshDraw(MeshShadow1100VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1101Bytes, 2), {}, {},
+         Shadow1100Blocks),
+    Bind(MeshDraw(MeshShadow1200VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1201Bytes, 2), {}, {},
+         Shadow1200Blocks),
+    Bind(MeshDraw(MeshShadow1300VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1301Bytes, 2), {}, {},
+         Shadow1300Blocks),
     // Mesh 1100 played by time, textured from the sprite array (material 3).
     Bind(MeshDraw(MeshTerrainTimedVertSource, GbufferArrayFragSource, GBufferWrite, Buffer1101Bytes, 2), {},
          ArraySamplers, TerrainTimedBlocks),

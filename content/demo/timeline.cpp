@@ -90,9 +90,9 @@ UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 // afternoon sinking into the finale's sunset and a moonlit night, in step
 // with the sky's clips.
 constexpr std::array DaylightKeys = {
-    K(0, 30, Linear),     K(1536, 55, Linear),   K(3456, 120, Linear),  K(5376, 225, Cosine),
-    K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 110, Cosine), K(15100, 28, Cosine),
-    K(15656, 10, Cosine),
+    K(0, 30, Linear),      K(1536, 55, Linear),  K(3456, 120, Linear),
+    K(5376, 225, Cosine),  K(6048, 255, Linear), K(13056, 235, Linear),
+    K(14456, 110, Cosine), K(15100, 28, Cosine), K(15656, 10, Cosine),
 };
 // One track per light-mapped mesh's clip data, all on the same keys.
 UniformTrack DaylightTracks[23][1] = {
@@ -327,14 +327,14 @@ ClipDesc SpriteClips[] = {
 ClipDesc CardClips[] = {Clip(3456, 1920, CardsData)};
 ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(13632, 2496, CreditsData)};
 ClipDesc CutClips[] = {Clip(7627, 96, CutToBlackData), Clip(13008, 96, CutToBlackData)};
-// The screen showing its film and the lanterns around the parked motorbike.
-ClipDesc PlacedClips[] = {Clip(0, ShowEnd, ScreenData), Clip(0, ShowEnd, LanternsData)};
-// Flags and trees in the wind; the ride's camera path again from 7680, seen
-// only by the passes after this one.
-ClipDesc WindClips[] = {
-    Clip(0, ShowEnd, Flag3700Data), Clip(0, ShowEnd, Flag3702Data),       Clip(0, ShowEnd, Tree3800Data),
-    Clip(0, ShowEnd, Tree3802Data), Clip(7680, 5376, RideCameraEchoData),
+// The screen showing its film, the lanterns around the parked motorbike,
+// flags and trees in the wind.
+ClipDesc PlacedClips[] = {
+    Clip(0, ShowEnd, ScreenData),   Clip(0, ShowEnd, LanternsData), Clip(0, ShowEnd, Flag3700Data),
+    Clip(0, ShowEnd, Flag3702Data), Clip(0, ShowEnd, Tree3800Data), Clip(0, ShowEnd, Tree3802Data),
 };
+// The ride's camera path again from 7680, seen only by the passes after this.
+ClipDesc RideEchoClips[] = {Clip(7680, 5376, RideCameraEchoData)};
 // Transparent things, into the per-pixel lists after every opaque surface.
 ClipDesc TransparentClips[] = {Clip(0, ShowEnd, SmokeData), Clip(0, ShowEnd, SparksData),
                                Clip(0, ShowEnd, GlassData)};
@@ -410,7 +410,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo23), 0, BikeBodyClips),            // 43
     Pass(Into(Fbo23), 0, BikeWheelsClips),          // 44
     Pass(Into(Fbo23), 0, PlacedClips),              // 45
-    Pass(Into(Fbo23), 0, WindClips),                // 46
+    Pass(Into(Fbo23), 0, RideEchoClips),            // 46
     Pass(Into(Fbo23), 0, TransparentClips),         // 47
     Pass(Into(Fbo70), Clears, LinearDepthClips),    // 48
     Pass(Into(Fbo24), Clears, HalfGBufferClips),    // 49

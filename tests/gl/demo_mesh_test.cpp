@@ -4,6 +4,7 @@
 // as the demo's effects into the real G-buffer. Fixture meshes are written
 // into the demo's storage buffers. Every check is against a CPU computation
 // written here from the formulas.
+#include "animation/uniform_track.h"
 #include "content/demo/shader_sources.h"
 #include "resources/storage_buffer.h"
 #include "tests/gl/demo_passes.h"
@@ -731,9 +732,17 @@ void ClearGBuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void DrawMesh(EffectIndex e) {
+// Draws a mesh effect; its first animated uniform ("e1", the light-mapped
+// meshes' daylight) holds `e1`.
+void DrawMesh(EffectIndex e, float e1 = 1.0f) {
+    UniformTrack tracks[1] = {UniformTrack{0, 0, {}, nullptr, 0, e1, 0.0, {}}};
+    const int32_t remap[] = {-1, 0};
     ClipData data{};
     data.effect = &Effects[e];
+    data.uniformTracks = tracks;
+    data.uniformTrackCount = 1;
+    data.trackRemap = remap;
+    data.trackRemapCount = 2;
     DrawEffect(Fbo23, e, data);
 }
 
@@ -846,19 +855,32 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
     struct Case {
         const char* name;
         Quat q;
-        int x, y; // texel of the 256 x 256 maps
+        int x, y;       // texel of the 256 x 256 maps
+        float daylight; // "e1"
     };
-    const Case cases[] = {{"upright", {0, 0, 0, 1}, 10, 20},
-                          {"turned", {0.2, -0.3, 0.1, 0.927}, 100, 37},
-                          {"mirrored", {-0.2, 0.3, -0.1, -0.927}, 100, 37},
-                          {"sideways", {0.0, 0.6, 0.0, 0.8}, 200, 150}};
+    std::vector<Case> cases = {{"upright", {0, 0, 0, 1}, 10, 20, 1.0f},
+                               {"turned", {0.2, -0.3, 0.1, 0.927}, 100, 37, 1.0f},
+                               {"mirrored", {-0.2, 0.3, -0.1, -0.927}, 100, 37, 0.6f},
+                               {"sideways at night", {0.0, 0.6, 0.0, 0.8}, 200, 150, 0.05f}};
+    // And the texel most lit by the street lamps, at dusk.
+    const std::vector<float> lightMap = ReadTexture(Fbo1104, 0);
+    size_t brightest = 0;
+    for (size_t i = 0; i < lightMap.size() / 4; ++i) {
+        brightest = lightMap[4 * i + 3] > lightMap[4 * brightest + 3] ? i : brightest;
+    }
+    ASSERT_GT(lightMap[4 * brightest + 3], 0.1f) << "no texel of the valley floor is lit by a lamp";
+    cases.push_back({"by a lamp at dusk",
+                     {0, 0, 0, 1},
+                     static_cast<int>(brightest % 256),
+                     static_cast<int>(brightest / 256),
+                     0.3f});
     PlaceCamera({0, 0, 0}, {0, 0, -1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double u = (c.x + 0.5) / 256.0, v = (c.y + 0.5) / 256.0;
         WriteQuad(Ssbo1100, 2, Placed({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -2}}), u, v, c.q);
         ClearGBuffer();
-        DrawMesh(Lit1100Effect);
+        DrawMesh(Lit1100Effect, c.daylight);
         SaveGBuffer(std::string("encoding_") + c.name);
 
         const std::array<double, 4> base = Texel(Fbo1100, c.x, c.y);
@@ -883,9 +905,14 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
             const double b = std::pow(base[k], 2.2), e = std::pow(emitted[k], 2.2);
             EXPECT_NEAR(t0[centre + k], b, half(b)) << "base " << k;
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
-            // Linear light into 8 bits: the nearest byte, give or take the
-            // GPU's pow at a rounding tie.
-            EXPECT_NEAR(t2[centre + k], std::pow(light[k], 2.2), 0.5 / 255.0 + 1e-4) << "light map " << k;
+            // The light map's rgb holds all the light, its alpha the lamps'
+            // share over the sodium colour's red; the daylight share scales
+            // with "e1". Linear light into 8 bits: the nearest byte, give or
+            // take the GPU's pow at a rounding tie.
+            const double sodium[3] = {1.0, 0.41569 / 0.88235, 0.12157 / 0.88235};
+            const double lamps = std::pow(light[3], 2.2) * sodium[k];
+            const double lit = std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight + lamps;
+            EXPECT_NEAR(t2[centre + k], lit, 0.5 / 255.0 + 1e-4) << "light map " << k;
         }
         const double azimuth = std::atan2(n[1], n[0]) / (2 * Pi) + 0.5;
         const double height = n[2] * 0.5 + 0.5;
