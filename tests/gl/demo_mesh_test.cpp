@@ -907,11 +907,13 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
             // The light map's rgb holds all the light, its alpha the lamps'
             // share over the sodium colour's red; the daylight share scales
-            // with "e1". Linear light into 8 bits: the nearest byte, give or
-            // take the GPU's pow at a rounding tie.
+            // with "e1", the lamps' grows to three times at night. Linear
+            // light into 8 bits: the nearest byte, give or take the GPU's
+            // pow at a rounding tie.
             const double sodium[3] = {1.0, 0.41569 / 0.88235, 0.12157 / 0.88235};
             const double lamps = std::pow(light[3], 2.2) * sodium[k];
-            const double lit = std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight + lamps;
+            const double night = 3.0 + (1.0 - 3.0) * c.daylight; // the lamps as the eye adapts
+            const double lit = std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight + lamps * night;
             EXPECT_NEAR(t2[centre + k], lit, 0.5 / 255.0 + 1e-4) << "light map " << k;
         }
         const double azimuth = std::atan2(n[1], n[0]) / (2 * Pi) + 0.5;

@@ -2,7 +2,9 @@
 // map is baked with the same gamma as the colour maps: rgb all the light
 // that reaches the surface, alpha the street lamps' share of it over the
 // sodium colour's red. The daylight share follows the time of day ("e1": 1
-// by day, towards 0 at night), the lamps stay on.
+// by day, towards 0 at night); the lamps stay on, and count up to three
+// times as much as the daylight fades, as an eye adapted to the night sees
+// them.
 uniform float e1;
 
 const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
@@ -10,7 +12,7 @@ const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
 vec3 LightAtThisHour(vec4 lightMap) {
     vec3 lamps = Linear(vec3(lightMap.a)) * SodiumOverRed;
     vec3 daylight = max(Linear(lightMap.rgb) - lamps, vec3(0.0));
-    return daylight * e1 + lamps;
+    return daylight * e1 + lamps * mix(3.0, 1.0, e1);
 }
 
 void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission, sampler2D lightMap) {
