@@ -291,6 +291,7 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     // that the opening keeps.
     RenderAt(0.0, frameNumber++);
     int cell = 0;
+    Frame previous;
     for (double t : ticks) {
         SCOPED_TRACE("ticks " + std::to_string(t));
         // The still view holds the camera where the fog flight left it, and
@@ -305,6 +306,11 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
                     now.rgba.data());
         PlaceOnSheet(sheet, Columns, Rows, cell++, now);
         EXPECT_GT(now.meanLuma, 0.03);
+        // Each section looks different from the one before it.
+        if (!previous.rgba.empty()) {
+            EXPECT_GT(MeanDifference(previous, now), 0.02);
+        }
+        previous = now;
         // Five and a half beats later the picture has changed: the camera,
         // the time of day, the lamps that pulse on the beat.
         RenderAt(t + 132.0, frameNumber++);
