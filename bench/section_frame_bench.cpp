@@ -26,10 +26,11 @@ struct Section {
     int32_t startTick;
 };
 
-// The sections of the show, as the music and the camera cut them.
+// The sections of the show, as the music and the camera cut them; the
+// opening from its second bar, after the frames that draw the dawn sky.
 constexpr Section Sections[] = {
-    {"opening", 0}, {"red fog", 1536}, {"still view", 3456}, {"impact", 5376},  {"climb", 5664},
-    {"wide", 6048}, {"ride", 7675},    {"ride (bob)", 9600}, {"finale", 13056},
+    {"opening", 96}, {"red fog", 1536}, {"still view", 3456}, {"impact", 5376},  {"climb", 5664},
+    {"wide", 6048},  {"ride", 7675},    {"ride (bob)", 9600}, {"finale", 13056},
 };
 
 constexpr double TicksPerSecond = 75.2;
