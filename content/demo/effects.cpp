@@ -161,187 +161,256 @@ UniformBinding Lit3100Uniforms[] = {Animated(0)};
 UniformBinding Lit3200Uniforms[] = {Animated(0)};
 UniformBinding Lit3300Uniforms[] = {Animated(0)};
 UniformBinding Lit3400Uniforms[] = {Animated(0)};
-SamplerBinding Lit1100Samplers[] = {Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
-                                    Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
-                                    Texture(Fbo1102, SamplerNameBlob_fbo1102, SamplerNameBlob_fbo1102a),
-                                    Texture(Fbo1103, SamplerNameBlob_fbo1103, SamplerNameBlob_fbo1103a),
-                                    Texture(Fbo1104, SamplerNameBlob_fbo1104, SamplerNameBlob_fbo1104a)};
+SamplerBinding Lit1100Samplers[] = {
+    Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
+    Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
+    Texture(Fbo1102, SamplerNameBlob_fbo1102, SamplerNameBlob_fbo1102a),
+    Texture(Fbo1103, SamplerNameBlob_fbo1103, SamplerNameBlob_fbo1103a),
+    Texture(Fbo1104, SamplerNameBlob_fbo1104, SamplerNameBlob_fbo1104a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
                                        Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
-SamplerBinding Lit1200Samplers[] = {Texture(Fbo1200, SamplerNameBlob_fbo1200, SamplerNameBlob_fbo1200a),
-                                    Texture(Fbo1201, SamplerNameBlob_fbo1201, SamplerNameBlob_fbo1201a),
-                                    Texture(Fbo1202, SamplerNameBlob_fbo1202, SamplerNameBlob_fbo1202a),
-                                    Texture(Fbo1203, SamplerNameBlob_fbo1203, SamplerNameBlob_fbo1203a),
-                                    Texture(Fbo1204, SamplerNameBlob_fbo1204, SamplerNameBlob_fbo1204a)};
+SamplerBinding Lit1200Samplers[] = {
+    Texture(Fbo1200, SamplerNameBlob_fbo1200, SamplerNameBlob_fbo1200a),
+    Texture(Fbo1201, SamplerNameBlob_fbo1201, SamplerNameBlob_fbo1201a),
+    Texture(Fbo1202, SamplerNameBlob_fbo1202, SamplerNameBlob_fbo1202a),
+    Texture(Fbo1203, SamplerNameBlob_fbo1203, SamplerNameBlob_fbo1203a),
+    Texture(Fbo1204, SamplerNameBlob_fbo1204, SamplerNameBlob_fbo1204a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
                                        Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
-SamplerBinding Lit1300Samplers[] = {Texture(Fbo1300, SamplerNameBlob_fbo1300, SamplerNameBlob_fbo1300a),
-                                    Texture(Fbo1301, SamplerNameBlob_fbo1301, SamplerNameBlob_fbo1301a),
-                                    Texture(Fbo1302, SamplerNameBlob_fbo1302, SamplerNameBlob_fbo1302a),
-                                    Texture(Fbo1303, SamplerNameBlob_fbo1303, SamplerNameBlob_fbo1303a),
-                                    Texture(Fbo1304, SamplerNameBlob_fbo1304, SamplerNameBlob_fbo1304a)};
+SamplerBinding Lit1300Samplers[] = {
+    Texture(Fbo1300, SamplerNameBlob_fbo1300, SamplerNameBlob_fbo1300a),
+    Texture(Fbo1301, SamplerNameBlob_fbo1301, SamplerNameBlob_fbo1301a),
+    Texture(Fbo1302, SamplerNameBlob_fbo1302, SamplerNameBlob_fbo1302a),
+    Texture(Fbo1303, SamplerNameBlob_fbo1303, SamplerNameBlob_fbo1303a),
+    Texture(Fbo1304, SamplerNameBlob_fbo1304, SamplerNameBlob_fbo1304a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
                                        Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
-SamplerBinding Lit1400Samplers[] = {Texture(Fbo1400, SamplerNameBlob_fbo1400, SamplerNameBlob_fbo1400a),
-                                    Texture(Fbo1401, SamplerNameBlob_fbo1401, SamplerNameBlob_fbo1401a),
-                                    Texture(Fbo1402, SamplerNameBlob_fbo1402, SamplerNameBlob_fbo1402a),
-                                    Texture(Fbo1403, SamplerNameBlob_fbo1403, SamplerNameBlob_fbo1403a),
-                                    Texture(Fbo1404, SamplerNameBlob_fbo1404, SamplerNameBlob_fbo1404a)};
+SamplerBinding Lit1400Samplers[] = {
+    Texture(Fbo1400, SamplerNameBlob_fbo1400, SamplerNameBlob_fbo1400a),
+    Texture(Fbo1401, SamplerNameBlob_fbo1401, SamplerNameBlob_fbo1401a),
+    Texture(Fbo1402, SamplerNameBlob_fbo1402, SamplerNameBlob_fbo1402a),
+    Texture(Fbo1403, SamplerNameBlob_fbo1403, SamplerNameBlob_fbo1403a),
+    Texture(Fbo1404, SamplerNameBlob_fbo1404, SamplerNameBlob_fbo1404a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1400, StorageBlockNameBlob_ssbo1400),
                                        Block(Ssbo1401, StorageBlockNameBlob_ssbo1401)};
-SamplerBinding Lit1700Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo1704, SamplerNameBlob_fbo1704, SamplerNameBlob_fbo1704a)};
+SamplerBinding Lit1700Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo1704, SamplerNameBlob_fbo1704, SamplerNameBlob_fbo1704a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
                                        Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
-SamplerBinding Lit1750Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo1754, SamplerNameBlob_fbo1754, SamplerNameBlob_fbo1754a)};
+SamplerBinding Lit1750Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo1754, SamplerNameBlob_fbo1754, SamplerNameBlob_fbo1754a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1750Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1750, StorageBlockNameBlob_ssbo1750),
                                        Block(Ssbo1751, StorageBlockNameBlob_ssbo1751)};
-SamplerBinding Lit1800Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo1804, SamplerNameBlob_fbo1804, SamplerNameBlob_fbo1804a)};
+SamplerBinding Lit1800Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo1804, SamplerNameBlob_fbo1804, SamplerNameBlob_fbo1804a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1800, StorageBlockNameBlob_ssbo1800),
                                        Block(Ssbo1801, StorageBlockNameBlob_ssbo1801)};
-SamplerBinding Lit1900Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo1904, SamplerNameBlob_fbo1904, SamplerNameBlob_fbo1904a)};
+SamplerBinding Lit1900Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo1904, SamplerNameBlob_fbo1904, SamplerNameBlob_fbo1904a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit1900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1900, StorageBlockNameBlob_ssbo1900),
                                        Block(Ssbo1901, StorageBlockNameBlob_ssbo1901)};
-SamplerBinding Lit2000Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2004, SamplerNameBlob_fbo2004, SamplerNameBlob_fbo2004a)};
+SamplerBinding Lit2000Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2004, SamplerNameBlob_fbo2004, SamplerNameBlob_fbo2004a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2000, StorageBlockNameBlob_ssbo2000),
                                        Block(Ssbo2001, StorageBlockNameBlob_ssbo2001)};
-SamplerBinding Lit2100Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2104, SamplerNameBlob_fbo2104, SamplerNameBlob_fbo2104a)};
+SamplerBinding Lit2100Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2104, SamplerNameBlob_fbo2104, SamplerNameBlob_fbo2104a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2100, StorageBlockNameBlob_ssbo2100),
                                        Block(Ssbo2101, StorageBlockNameBlob_ssbo2101)};
-SamplerBinding Lit2200Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2204, SamplerNameBlob_fbo2204, SamplerNameBlob_fbo2204a)};
+SamplerBinding Lit2200Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2204, SamplerNameBlob_fbo2204, SamplerNameBlob_fbo2204a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2200, StorageBlockNameBlob_ssbo2200),
                                        Block(Ssbo2201, StorageBlockNameBlob_ssbo2201)};
-SamplerBinding Lit2300Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2304, SamplerNameBlob_fbo2304, SamplerNameBlob_fbo2304a)};
+SamplerBinding Lit2300Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2304, SamplerNameBlob_fbo2304, SamplerNameBlob_fbo2304a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2300, StorageBlockNameBlob_ssbo2300),
                                        Block(Ssbo2301, StorageBlockNameBlob_ssbo2301)};
-SamplerBinding Lit2400Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2404, SamplerNameBlob_fbo2404, SamplerNameBlob_fbo2404a)};
+SamplerBinding Lit2400Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2404, SamplerNameBlob_fbo2404, SamplerNameBlob_fbo2404a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2400, StorageBlockNameBlob_ssbo2400),
                                        Block(Ssbo2401, StorageBlockNameBlob_ssbo2401)};
-SamplerBinding Lit2500Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2504, SamplerNameBlob_fbo2504, SamplerNameBlob_fbo2504a)};
+SamplerBinding Lit2500Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2504, SamplerNameBlob_fbo2504, SamplerNameBlob_fbo2504a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2500Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2500, StorageBlockNameBlob_ssbo2500),
                                        Block(Ssbo2501, StorageBlockNameBlob_ssbo2501)};
-SamplerBinding Lit2600Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2604, SamplerNameBlob_fbo2604, SamplerNameBlob_fbo2604a)};
+SamplerBinding Lit2600Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2604, SamplerNameBlob_fbo2604, SamplerNameBlob_fbo2604a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2600Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2600, StorageBlockNameBlob_ssbo2600),
                                        Block(Ssbo2601, StorageBlockNameBlob_ssbo2601)};
-SamplerBinding Lit2700Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2704, SamplerNameBlob_fbo2704, SamplerNameBlob_fbo2704a)};
+SamplerBinding Lit2700Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2704, SamplerNameBlob_fbo2704, SamplerNameBlob_fbo2704a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2700, StorageBlockNameBlob_ssbo2700),
                                        Block(Ssbo2701, StorageBlockNameBlob_ssbo2701)};
-SamplerBinding Lit2800Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2804, SamplerNameBlob_fbo2804, SamplerNameBlob_fbo2804a)};
+SamplerBinding Lit2800Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2804, SamplerNameBlob_fbo2804, SamplerNameBlob_fbo2804a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2800, StorageBlockNameBlob_ssbo2800),
                                        Block(Ssbo2801, StorageBlockNameBlob_ssbo2801)};
-SamplerBinding Lit2900Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo2904, SamplerNameBlob_fbo2904, SamplerNameBlob_fbo2904a)};
+SamplerBinding Lit2900Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo2904, SamplerNameBlob_fbo2904, SamplerNameBlob_fbo2904a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit2900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo2900, StorageBlockNameBlob_ssbo2900),
                                        Block(Ssbo2901, StorageBlockNameBlob_ssbo2901)};
-SamplerBinding Lit3000Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo3004, SamplerNameBlob_fbo3004, SamplerNameBlob_fbo3004a)};
+SamplerBinding Lit3000Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo3004, SamplerNameBlob_fbo3004, SamplerNameBlob_fbo3004a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit3000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo3000, StorageBlockNameBlob_ssbo3000),
                                        Block(Ssbo3001, StorageBlockNameBlob_ssbo3001)};
-SamplerBinding Lit3100Samplers[] = {Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-                                    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-                                    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-                                    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-                                    Texture(Fbo3104, SamplerNameBlob_fbo3104, SamplerNameBlob_fbo3104a)};
+SamplerBinding Lit3100Samplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo3104, SamplerNameBlob_fbo3104, SamplerNameBlob_fbo3104a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit3100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo3100, StorageBlockNameBlob_ssbo3100),
                                        Block(Ssbo3101, StorageBlockNameBlob_ssbo3101)};
-SamplerBinding Lit3200Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-                                    Texture(Fbo3204, SamplerNameBlob_fbo3204, SamplerNameBlob_fbo3204a)};
+SamplerBinding Lit3200Samplers[] = {
+    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+    Texture(Fbo3204, SamplerNameBlob_fbo3204, SamplerNameBlob_fbo3204a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit3200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo3200, StorageBlockNameBlob_ssbo3200),
                                        Block(Ssbo3201, StorageBlockNameBlob_ssbo3201)};
-SamplerBinding Lit3300Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-                                    Texture(Fbo3304, SamplerNameBlob_fbo3304, SamplerNameBlob_fbo3304a)};
+SamplerBinding Lit3300Samplers[] = {
+    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+    Texture(Fbo3304, SamplerNameBlob_fbo3304, SamplerNameBlob_fbo3304a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit3300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo3300, StorageBlockNameBlob_ssbo3300),
                                        Block(Ssbo3301, StorageBlockNameBlob_ssbo3301)};
-SamplerBinding Lit3400Samplers[] = {Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-                                    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-                                    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-                                    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-                                    Texture(Fbo3404, SamplerNameBlob_fbo3404, SamplerNameBlob_fbo3404a)};
+SamplerBinding Lit3400Samplers[] = {
+    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
+    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
+    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
+    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
+    Texture(Fbo3404, SamplerNameBlob_fbo3404, SamplerNameBlob_fbo3404a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
 StorageBlockBinding Lit3400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo3400, StorageBlockNameBlob_ssbo3400),
                                        Block(Ssbo3401, StorageBlockNameBlob_ssbo3401)};
@@ -473,6 +542,8 @@ constinit EffectDesc Effects[EffectCount] = {
     // the dust on the glass.
     FullScreen(LensRampFragSource, Precompute | WriteColour),
     FullScreen(LensTexturesFragSource, Precompute | WriteColour),
+    // Pass 5, before playback: the cloud cover whose shadows drift over the valley.
+    FullScreen(CloudsCoverFragSource, Precompute | WriteColour),
     // Pass 58: fades and flashes, laid over the picture before its tone curve.
     Bind(FullScreen(OutputFadeLayerFragSource, WriteColour), FadeLayerUniforms, {}, FadeLayerBlocks),
     // Passes 67-70: depth of field from the fogged scene.

@@ -198,8 +198,8 @@ RenderTargetDesc RenderTargetTable[RenderTargetCount] = {
     Fixed(500, 256, 1, 0, 0, Linear, {HalfRgba}),
     // the two lens textures
     Fixed(501, 2048, 2048, 0, 0, Linear, {SmallFloat, SmallFloat}),
-    // cloud map
-    Fixed(502, 2048, 2048, 0, RenderTargetFlags::Mipmapped, MipLinear, {Red8}),
+    // the cloud cover, repeating across the valley
+    Fixed(502, 2048, 2048, 0, RenderTargetFlags::Mipmapped, TiledMipLinear, {Red8}),
     // the overlay blended over the lit scene
     Relative(503, 1, 0, Linear, {Rgba8}),
     // a gradient table

@@ -168,6 +168,7 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(ScreenBlendEffect),
     Runs(LensRampEffect),
     Runs(LensTexturesEffect),
+    Runs(CloudCoverEffect),
     Runs(CircleOfConfusionEffect),
     Runs(BokehFirstEffect),
     Runs(BokehSecondEffect),
@@ -247,6 +248,7 @@ ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
 // lens textures are drawn once, before playback, whatever the range.
 ClipDesc LensRampClips[] = {Clip(0, 96, LensRampData)};
 ClipDesc LensTexturesClips[] = {Clip(0, 96, LensTexturesData)};
+ClipDesc CloudCoverClips[] = {Clip(0, 96, CloudCoverData)};
 ClipDesc FadeLayerClips[] = {Clip(0, ShowEnd, FadeLayerData)};
 ClipDesc CircleOfConfusionClips[] = {Clip(0, ShowEnd, CircleOfConfusionData)};
 ClipDesc BokehFirstClips[] = {Clip(0, ShowEnd, BokehFirstData)};
@@ -369,7 +371,7 @@ PassDesc PassTable[PassCount] = {
     Pass(ComputeTarget, 0, CameraDeriveClips),      // 2
     Pass(Into(Fbo500), 0, LensRampClips),           // 3
     Pass(Into(Fbo501), 0, LensTexturesClips),       // 4
-    Pass(Into(Fbo502), 0),                          // 5
+    Pass(Into(Fbo502), 0, CloudCoverClips),         // 5
     Pass(Into(Fbo504), 0),                          // 6
     Pass(Into(Fbo505), 0),                          // 7
     Pass(Into(Fbo90), 0),                           // 8

@@ -234,6 +234,29 @@ TEST_F(DemoShow, PointListsHoldTheirCountsWhereTheShadersLook) {
     EXPECT_EQ(lanterns.size(), static_cast<size_t>(8 + 12 * demo::LanternCount));
 }
 
+// The cloud cover, drawn once before playback into target 502: clear sky
+// and dense banks both occur, and the texture repeats without a seam, since
+// the world's clouds drift across its edges.
+TEST_F(DemoShow, PrecomputationDrawsACloudCoverThatRepeats) {
+    const RenderTargetDesc& clouds = demo::RenderTargetTable[demo::Fbo502];
+    std::vector<float> cover(static_cast<size_t>(clouds.width) * clouds.height);
+    glBindTexture(GL_TEXTURE_2D, clouds.textures[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_FLOAT, cover.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const auto at = [&](int x, int y) { return cover[static_cast<size_t>(y) * clouds.width + x]; };
+    const auto [low, high] = std::minmax_element(cover.begin(), cover.end());
+    EXPECT_LT(*low, 0.05f);
+    EXPECT_GT(*high, 0.95f);
+    double seam = 0.0;
+    double inside = 0.0;
+    for (int k = 0; k < clouds.width; ++k) {
+        seam += std::fabs(at(clouds.width - 1, k) - at(0, k)) + std::fabs(at(k, clouds.height - 1) - at(k, 0));
+        inside += std::fabs(at(clouds.width / 2, k) - at(clouds.width / 2 + 1, k)) +
+                  std::fabs(at(k, clouds.height / 2) - at(k, clouds.height / 2 + 1));
+    }
+    EXPECT_LT(seam, 3.0 * inside + 1.0);
+}
+
 // --- Frames of every section ----------------------------------------------
 
 struct Frame {

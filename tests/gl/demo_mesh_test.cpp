@@ -777,8 +777,8 @@ class GBufferWriters : public GlTest {
     void SetUp() override {
         GlTest::SetUp();
         UseDemoTables(Size, Size,
-                      {Fbo23, Fbo1100, Fbo1101, Fbo1102, Fbo1103, Fbo1104, Fbo1500, Fbo1501, Fbo1502, Fbo1503,
-                       Fbo1504, Fbo1510, Fbo3500, Fbo3600, Fbo3700, Fbo6000},
+                      {Fbo23, Fbo502, Fbo1100, Fbo1101, Fbo1102, Fbo1103, Fbo1104, Fbo1500, Fbo1501, Fbo1502,
+                       Fbo1503, Fbo1504, Fbo1510, Fbo3500, Fbo3600, Fbo3700, Fbo6000},
                       {Lit1100Effect, TerrainTimedEffect, BikeBodyEffect, BikeWheelsEffect, ScreenEffect,
                        LanternsEffect, Flag3700Effect});
         for (StorageBufferIndex b : {Ssbo1604, Ssbo3511, Ssbo1500, Ssbo1501, Ssbo1600, Ssbo1601, Ssbo1610,
@@ -857,11 +857,12 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
         Quat q;
         int x, y;       // texel of the 256 x 256 maps
         float daylight; // "e1"
+        float cloud;    // the cloud cover over the whole valley
     };
-    std::vector<Case> cases = {{"upright", {0, 0, 0, 1}, 10, 20, 1.0f},
-                               {"turned", {0.2, -0.3, 0.1, 0.927}, 100, 37, 1.0f},
-                               {"mirrored", {-0.2, 0.3, -0.1, -0.927}, 100, 37, 0.6f},
-                               {"sideways at night", {0.0, 0.6, 0.0, 0.8}, 200, 150, 0.05f}};
+    std::vector<Case> cases = {{"upright", {0, 0, 0, 1}, 10, 20, 1.0f, 0.0f},
+                               {"turned, under a cloud", {0.2, -0.3, 0.1, 0.927}, 100, 37, 1.0f, 0.6f},
+                               {"mirrored, overcast", {-0.2, 0.3, -0.1, -0.927}, 100, 37, 0.6f, 1.0f},
+                               {"sideways at night", {0.0, 0.6, 0.0, 0.8}, 200, 150, 0.05f, 0.3f}};
     // And the texel most lit by the street lamps, at dusk.
     const std::vector<float> lightMap = ReadTexture(Fbo1104, 0);
     size_t brightest = 0;
@@ -873,13 +874,17 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
                      {0, 0, 0, 1},
                      static_cast<int>(brightest % 256),
                      static_cast<int>(brightest / 256),
-                     0.3f});
+                     0.3f,
+                     0.5f});
     PlaceCamera({0, 0, 0}, {0, 0, -1});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double u = (c.x + 0.5) / 256.0, v = (c.y + 0.5) / 256.0;
         WriteQuad(Ssbo1100, 2, Placed({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -2}}), u, v, c.q);
         ClearGBuffer();
+        // The same cloud cover everywhere, so that its drift does not matter.
+        const float cover = c.cloud;
+        glClearTexImage(Content.renderTargets[Fbo502].textures[0], 0, GL_RED, GL_FLOAT, &cover);
         DrawMesh(Lit1100Effect, c.daylight);
         SaveGBuffer(std::string("encoding_") + c.name);
 
@@ -907,13 +912,16 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
             // The light map's rgb holds all the light, its alpha the lamps'
             // share over the sodium colour's red; the daylight share scales
-            // with "e1", the lamps' grows to three times at night. Linear
+            // with "e1" and the clouds' shade, the lamps' grows to three
+            // times at night. Linear
             // light into 8 bits: the nearest byte, give or take the GPU's
             // pow at a rounding tie.
             const double sodium[3] = {1.0, 0.41569 / 0.88235, 0.12157 / 0.88235};
             const double lamps = std::pow(light[3], 2.2) * sodium[k];
             const double night = 3.0 + (1.0 - 3.0) * c.daylight; // the lamps as the eye adapts
-            const double lit = std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight + lamps * night;
+            const double shade = 1.0 - 0.4 * std::round(c.cloud * 255.0) / 255.0; // the R8 cover
+            const double lit =
+                std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight * shade + lamps * night;
             EXPECT_NEAR(t2[centre + k], lit, 0.5 / 255.0 + 1e-4) << "light map " << k;
         }
         const double azimuth = std::atan2(n[1], n[0]) / (2 * Pi) + 0.5;

@@ -5,14 +5,23 @@
 // by day, towards 0 at night); the lamps stay on, and count up to three
 // times as much as the daylight fades, as an eye adapted to the night sees
 // them.
+// Clouds drift over the valley from the cloud cover ("fbo502", one tile per
+// 640 m, moving with the seconds) and take up to 40 % of the daylight.
 uniform float e1;
+uniform vec3 tc;
+uniform sampler2D fbo502;
 
 const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
+
+float CloudShadow() {
+    vec2 drift = vec2(0.0035, 0.002) * tc.x;
+    return 1.0 - 0.4 * texture(fbo502, meshWorld.xz / 640.0 + drift).r;
+}
 
 vec3 LightAtThisHour(vec4 lightMap) {
     vec3 lamps = Linear(vec3(lightMap.a)) * SodiumOverRed;
     vec3 daylight = max(Linear(lightMap.rgb) - lamps, vec3(0.0));
-    return daylight * e1 + lamps * mix(3.0, 1.0, e1);
+    return daylight * (e1 * CloudShadow()) + lamps * mix(3.0, 1.0, e1);
 }
 
 void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission, sampler2D lightMap) {
