@@ -8,6 +8,7 @@
 
 #include "animation/transform_track.h"
 #include "content/common/valley_flight.h"
+#include "content/demo/road.h"
 
 #include <array>
 
@@ -20,19 +21,9 @@ using valley::Pi;
 using valley::Sin;
 using valley::Vec3;
 
-// The road's centre line: it swings east towards the rest stop (z = -296)
-// and climbs gently away from it at both ends.
-constexpr double RoadX(double z) {
-    const double dz = z + 296.0;
-    return 30.0 + 12.0 * (1.0 - Cos(dz * 0.01)) * (dz > 0.0 ? 1.0 : -0.8);
-}
-constexpr double RoadY(double z) {
-    const double dz = z + 296.0;
-    return -0.5 + 3.0e-5 * dz * dz;
-}
 // A point beside the road: `side` metres east of its centre, `height` above it.
 constexpr Vec3 Road(double z, double side, double height) {
-    return {RoadX(z) + side, RoadY(z) + height, z};
+    return {road::X(z) + side, road::Y(z) + height, z};
 }
 
 // What the camera sees most: the parked motorbike with its lanterns, the
@@ -65,7 +56,7 @@ constexpr std::array<TransformKey, 6> MakeOpeningKeys() {
         // A gaze a little below the horizon, so that the dawn sky drawn from
         // the first pose stays behind the whole descent.
         const double aheadZ = z - 90.0;
-        const Vec3 target = {RoadX(aheadZ), p.y - 9.0, aheadZ};
+        const Vec3 target = {road::X(aheadZ), p.y - 9.0, aheadZ};
         keys[static_cast<size_t>(i)] = Look(i * 307, true, p, target);
     }
     return keys;

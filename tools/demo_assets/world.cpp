@@ -2,6 +2,8 @@
 
 #include "tools/demo_assets/world.h"
 
+#include "content/demo/road.h"
+
 #include <algorithm>
 
 namespace assets::world {
@@ -36,16 +38,12 @@ float RoadZ(float k) {
     return 34.0f - 2.0f * k;
 }
 
-// An S through the valley, straight where it passes the rest stop.
 float RoadX(float z) {
-    const float dz = z + 296.0f;
-    return 30.0f + 12.0f * (1.0f - std::cos(dz * 0.01f)) * (dz > 0.0f ? 1.0f : -0.8f);
+    return static_cast<float>(demo::road::X(z));
 }
 
-// The road climbs gently away from the rest stop at both ends.
 float RoadY(float z) {
-    const float dz = z + 296.0f;
-    return -0.5f + 3.0e-5f * dz * dz;
+    return static_cast<float>(demo::road::Y(z));
 }
 
 V3 RoadCentre(float k) {
