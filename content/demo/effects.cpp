@@ -438,6 +438,14 @@ SamplerBinding BikeWheelsSamplers[] = {Texture(Fbo1510, SamplerNameBlob_fbo1510,
 StorageBlockBinding BikeWheelsBlocks[] = {
     Block(Ssbo1, StorageBlockNameBlob_ssbo1), Block(Ssbo1600, StorageBlockNameBlob_ssbo1600),
     Block(Ssbo1601, StorageBlockNameBlob_ssbo1601), Block(Ssbo1604, StorageBlockNameBlob_ssbo1604)};
+// The placed meshes' tracks that follow the music ("e1"): the screen's
+// dip, the lanterns' glow and the wind's extra loops.
+UniformBinding ScreenUniforms[] = {Animated(0)};
+UniformBinding LanternsUniforms[] = {Animated(0)};
+UniformBinding Flag3700Uniforms[] = {Animated(0)};
+UniformBinding Flag3702Uniforms[] = {Animated(0)};
+UniformBinding Tree3800Uniforms[] = {Animated(0)};
+UniformBinding Tree3802Uniforms[] = {Animated(0)};
 SamplerBinding ScreenSamplers[] = {Texture(Fbo6000, SamplerNameBlob_fbo6000, SamplerNameBlob_fbo6000a)};
 StorageBlockBinding ScreenBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                       Block(Ssbo1610, StorageBlockNameBlob_ssbo1610),
@@ -465,6 +473,9 @@ StorageBlockBinding Animated3802Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ss
 // buffers; the effects test depth against the opaque surfaces, write neither
 // depth nor colour and leave their fragments in the lists.
 constexpr uint32_t Transparent = EffectFlags::DepthTest;
+// The smoke's thickness and the sparks' burst ("e1").
+UniformBinding SmokeUniforms[] = {Animated(0)};
+UniformBinding SparksUniforms[] = {Animated(0)};
 SamplerBinding SmokeSamplers[] = {Texture(Fbo3850, SamplerNameBlob_fbo3850, SamplerNameBlob_fbo3850a)};
 StorageBlockBinding SmokeBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                      Block(Ssbo20, StorageBlockNameBlob_ssbo20),
@@ -507,6 +518,33 @@ SamplerBinding SpriteOverlaySamplers[] = {
 };
 // One instance per sprite of overlay/sprite_table.glsl.
 constexpr int32_t SpriteCount = 16;
+
+// Light shafts and lamp halos (passes 53-57, shafts/): "e1" the time of day
+// for the sun, "e2" the shafts' strength; "e1" the halos' strength.
+UniformBinding SunMaskUniforms[] = {Animated(0)};
+SamplerBinding SunMaskSamplers[] = {
+    LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
+    Texture(Fbo27, SamplerNameBlob_fbo27, SamplerNameBlob_fbo27a),
+};
+StorageBlockBinding SunMaskBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+UniformBinding ShaftBlurUniforms[] = {Animated(0), Animated(1)};
+SamplerBinding ShaftBlurSamplers[] = {Texture(Fbo61, SamplerNameBlob_fbo61, SamplerNameBlob_fbo61a)};
+StorageBlockBinding ShaftBlurBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+UniformBinding LampHaloUniforms[] = {Animated(0)};
+SamplerBinding LampHaloSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e)};
+StorageBlockBinding LampHaloBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                        Block(Ssbo901, StorageBlockNameBlob_ssbo901)};
+SamplerBinding ShaftOverlaySamplers[] = {
+    Texture(Fbo60, SamplerNameBlob_fbo60, SamplerNameBlob_fbo60a),
+    Texture(Fbo62, SamplerNameBlob_fbo62, SamplerNameBlob_fbo62a),
+};
+// One halo per street lamp of the static list; overlapping halos add up.
+constexpr int32_t StreetLampCount = 80;
+constexpr EffectDesc AddedUp(EffectDesc e) {
+    e.blendSrcFactor = GL_ONE;
+    e.blendDstFactor = GL_ONE;
+    return e;
+}
 
 } // namespace
 
@@ -639,29 +677,29 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(MeshDraw(MeshBikeWheelsVertSource, GbufferBikeWheelsFragSource, GBufferWrite, Buffer1601Bytes, 1, 4),
          {}, BikeWheelsSamplers, BikeWheelsBlocks),
     // The screen showing the video volume (material 5).
-    Bind(MeshDraw(MeshScreenVertSource, GbufferScreenFragSource, GBufferWrite, Buffer1611Bytes, 1), {},
-         ScreenSamplers, ScreenBlocks),
+    Bind(MeshDraw(MeshScreenVertSource, GbufferScreenFragSource, GBufferWrite, Buffer1611Bytes, 1),
+         ScreenUniforms, ScreenSamplers, ScreenBlocks),
     // The seven lanterns (material 2).
     Bind(MeshDraw(MeshLanternsVertSource, GbufferLanternsFragSource, GBufferWrite, Buffer3501Bytes, 32, 7),
-         {}, LanternsSamplers, LanternsBlocks),
-    // Flags and trees, looping once per 384 ticks (material 6).
-    Bind(MeshDraw(MeshFlag3700VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3701Bytes, 128), {},
-         FlagSamplers, Animated3700Blocks),
-    Bind(MeshDraw(MeshFlag3702VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3703Bytes, 128), {},
-         FlagSamplers, Animated3702Blocks),
-    Bind(MeshDraw(MeshTree3800VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3801Bytes, 128), {},
-         TreeSamplers, Animated3800Blocks),
-    Bind(MeshDraw(MeshTree3802VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3803Bytes, 128), {},
-         TreeSamplers, Animated3802Blocks),
+         LanternsUniforms, LanternsSamplers, LanternsBlocks),
+    // Flags and trees, looping once per 384 ticks and faster in the gusts (material 6).
+    Bind(MeshDraw(MeshFlag3700VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3701Bytes, 128),
+         Flag3700Uniforms, FlagSamplers, Animated3700Blocks),
+    Bind(MeshDraw(MeshFlag3702VertSource, GbufferFlagFragSource, GBufferWrite, Buffer3703Bytes, 128),
+         Flag3702Uniforms, FlagSamplers, Animated3702Blocks),
+    Bind(MeshDraw(MeshTree3800VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3801Bytes, 128),
+         Tree3800Uniforms, TreeSamplers, Animated3800Blocks),
+    Bind(MeshDraw(MeshTree3802VertSource, GbufferTreeFragSource, GBufferWrite, Buffer3803Bytes, 128),
+         Tree3802Uniforms, TreeSamplers, Animated3802Blocks),
     // Transparent effects and the lighting (transparency/, lighting/).
     // Smoke from a chimney of the rest stop: 48 puffs of two triangles.
     Bind(Draw(TransparencySmokeVertSource, TransparencySmokeFragSource, Transparent, GL_TRIANGLES, 48 * 6,
               GL_LESS),
-         {}, SmokeSamplers, SmokeBlocks),
+         SmokeUniforms, SmokeSamplers, SmokeBlocks),
     // Sparks and dust motes: the 256 sprites of the sprite list.
     Bind(Draw(TransparencySparksVertSource, TransparencySparksFragSource, Transparent, GL_TRIANGLES, 256 * 6,
               GL_LESS),
-         {}, SparksSamplers, SparksBlocks),
+         SparksUniforms, SparksSamplers, SparksBlocks),
     // A glass wind screen on the forecourt: one pane.
     Bind(
         Draw(TransparencyGlassVertSource, TransparencyGlassFragSource, Transparent, GL_TRIANGLES, 6, GL_LESS),
@@ -675,6 +713,19 @@ constinit EffectDesc Effects[EffectCount] = {
         Instanced(Draw(OverlaySpritesVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
                   SpriteCount),
         {}, SpriteOverlaySamplers, {}),
+    // Light shafts and lamp halos (passes 53-57, shafts/).
+    // Pass 53: the sky near the sun at half size, where no surface hides it.
+    Bind(FullScreen(ShaftsSunMaskFragSource, WriteColour), SunMaskUniforms, SunMaskSamplers, SunMaskBlocks),
+    // Pass 54: that mask streamed towards the sun's place on the screen.
+    Bind(FullScreen(ShaftsRadialBlurFragSource, WriteColour), ShaftBlurUniforms, ShaftBlurSamplers,
+         ShaftBlurBlocks),
+    // Pass 55: a halo around every street lamp's head, two triangles each.
+    Bind(AddedUp(Instanced(Draw(ShaftsHalosVertSource, ShaftsHalosFragSource,
+                                EffectFlags::Blend | WriteColour, GL_TRIANGLES, 6, GL_LESS),
+                           StreetLampCount)),
+         LampHaloUniforms, LampHaloSamplers, LampHaloBlocks),
+    // Pass 56: shafts and halos as the overlay of the lit scene.
+    Bind(FullScreen(ShaftsOverlayFragSource, WriteColour), {}, ShaftOverlaySamplers, {}),
 };
 
 namespace {

@@ -268,11 +268,11 @@ enum PassIndex : int32_t {
     HalfLinearDepthPass,   // 50 id 71
     SkyPass,               // 51 id 27, while the time of day moves
     BrightMaskPass,        // 52 id 25
-    CoarseMarchPass,       // 53 id 61
-    AmbientPass,           // 54 id 60
-    SurfaceDetailPass,     // 55 id 62
-    OverlayPass,           // 56 id 503
-    SpritePass,            // 57 id 503
+    SunMaskPass,           // 53 id 61: the sky near the sun, at half size
+    ShaftBlurPass,         // 54 id 60: the shafts, streamed towards the sun
+    LampHaloPass,          // 55 id 62: halos around the street lamps
+    ShaftOverlayPass,      // 56 id 503: shafts and halos as the lit scene's overlay
+    OverlayLayerPass,      // 57 id 503: a second layer of the overlay
     FadeLayerPass,         // 58 id 43
     CounterResetPass,      // 59 compute: reset the counters of block 10
     CounterPass,           // 60 compute: count the bright texels of id 25
@@ -384,6 +384,11 @@ enum EffectIndex : int32_t {
     LightingEffect,
     // Titles, credits and sprites (overlay/).
     SpriteOverlayEffect,
+    // Light shafts and lamp halos (passes 53-57, shafts/).
+    SunMaskEffect,
+    ShaftBlurEffect,
+    LampHaloEffect,
+    ShaftOverlayEffect,
     EffectCount
 };
 
@@ -475,6 +480,44 @@ enum ClipDataIndex : int32_t {
     CreditsData,
     ProgressBarData,
     CutToBlackData,
+    // Light shafts and lamp halos.
+    SunMaskFinaleData,   // pass 53: the finale's sunset
+    ShaftBlurFinaleData, // pass 54
+    LampHaloDawnData,    // pass 55: the dawn and the fog, the finale's nightfall
+    LampHaloFinaleData,
+    ShaftOverlayData, // pass 56
+    // Tracks that follow the music.
+    // The light-mapped meshes' later clips (passes 20-42), where the camera sees them again.
+    Lit1200ClimbData,
+    Lit1400ClimbData,
+    Lit1700RideData,
+    Lit1700FinaleData,
+    Lit1750RideData,
+    Lit1750FinaleData,
+    Lit1800RideData,
+    Lit1800FinaleData,
+    Lit1900RideData,
+    Lit1900FinaleData,
+    Lit2000RideData,
+    Lit2000FinaleData,
+    Lit2100ImpactData,
+    Lit2100RideData,
+    Lit2100FinaleData,
+    Lit2200ClimbData,
+    Lit2300RideData,
+    Lit2300FinaleData,
+    Lit2600RideData,
+    Lit2700RideData,
+    Lit2800RideData,
+    Lit2800FinaleData,
+    Lit2900RideData,
+    Lit2900FinaleData,
+    Lit3000RideData,
+    Lit3000FinaleData,
+    Lit3100WideData,
+    Lit3200RideData,
+    Lit3200FinaleData,
+    Lit3400ClimbData,
     ClipDataCount
 };
 

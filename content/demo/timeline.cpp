@@ -5,6 +5,7 @@
 // 16128. content/demo/README.md has the pass map.
 
 #include "animation/uniform_track.h"
+#include "content/demo/beat_keys.h"
 #include "content/demo/camera_path.h"
 #include "content/demo/tables.h"
 
@@ -94,9 +95,77 @@ constexpr std::array DaylightKeys = {
     K(5376, 225, Cosine),  K(6048, 255, Linear), K(13056, 235, Linear),
     K(14456, 110, Cosine), K(15100, 28, Cosine), K(15656, 10, Cosine),
 };
-// Shared by the light-mapped meshes' clip data: every clip starts at tick 0,
-// so each evaluation gives the same value.
+// Shared by the clip data of the light-mapped meshes' clips that start at
+// tick 0, so each evaluation gives the same value.
 UniformTrack DaylightTracks[] = {Track(DaylightKeys)};
+
+// The same daylight for a clip that starts at show tick `start`, in the
+// clip's ticks: keys before the start fall below 0, so that the segment the
+// clip starts in stays whole and every mesh sees one daylight.
+constexpr std::array<ScalarKey, DaylightKeys.size()> DaylightFrom(int32_t start) {
+    std::array<ScalarKey, DaylightKeys.size()> keys = DaylightKeys;
+    for (ScalarKey& key : keys) {
+        key.tick -= start;
+    }
+    return keys;
+}
+constexpr auto DaylightFogKeys = DaylightFrom(1536);
+constexpr auto DaylightImpactKeys = DaylightFrom(5376);
+constexpr auto DaylightClimbKeys = DaylightFrom(5664);
+constexpr auto DaylightWideKeys = DaylightFrom(6048);
+constexpr auto DaylightRideKeys = DaylightFrom(7675);
+// The ride's second and third eight-bar runs.
+constexpr auto DaylightSecondRunKeys = DaylightFrom(8443);
+constexpr auto DaylightThirdRunKeys = DaylightFrom(9211);
+constexpr auto DaylightFinaleKeys = DaylightFrom(13056);
+UniformTrack DaylightFogTracks[] = {Track(DaylightFogKeys)};
+UniformTrack DaylightImpactTracks[] = {Track(DaylightImpactKeys)};
+UniformTrack DaylightClimbTracks[] = {Track(DaylightClimbKeys)};
+UniformTrack DaylightWideTracks[] = {Track(DaylightWideKeys)};
+UniformTrack DaylightRideTracks[] = {Track(DaylightRideKeys)};
+UniformTrack DaylightSecondRunTracks[] = {Track(DaylightSecondRunKeys)};
+UniformTrack DaylightThirdRunTracks[] = {Track(DaylightThirdRunKeys)};
+UniformTrack DaylightFinaleTracks[] = {Track(DaylightFinaleKeys)};
+
+// --- Light shafts and lamp halos -----------------------------------------------
+
+// A lead key, then `Bars` pulses on the downbeats from clip tick `first`:
+// `lift` above a level that runs from `from` to `to` over the bars, easing
+// back to the level within a beat; the level `to` after the last bar.
+template <size_t Bars>
+constexpr std::array<ScalarKey, 2 * Bars + 2> BarPulses(ScalarKey lead, int32_t first, int32_t from,
+                                                        int32_t to, int32_t lift) {
+    std::array<ScalarKey, 2 * Bars + 2> keys{};
+    keys[0] = lead;
+    const int32_t bars = static_cast<int32_t>(Bars);
+    for (int32_t b = 0; b < bars; ++b) {
+        const int32_t level = from + (to - from) * b / bars;
+        const int32_t top = level + lift < 255 ? level + lift : 255;
+        keys[static_cast<size_t>(2 * b + 1)] = K(first + 96 * b, static_cast<uint8_t>(top), Step);
+        keys[static_cast<size_t>(2 * b + 2)] = K(first + 96 * b + 24, static_cast<uint8_t>(level), Cosine);
+    }
+    keys[2 * Bars + 1] = K(first + 96 * bars, static_cast<uint8_t>(to), Step);
+    return keys;
+}
+
+// The shafts stream from the sun only where the sky target shows it: the
+// finale, whose sky is drawn every frame for the fixed view; elsewhere the
+// sky target keeps a sky drawn for another view, or the sun is behind the
+// camera. Their clip starts with the sky's, so that the sky's keys give the
+// time of day ("e1"); the strength ("e2") rises as the setting sun comes
+// into view at about 13700 and holds until it has set at 14400.
+constexpr std::array ShaftFinaleKeys = {K(0, 0, Step), K(640, 0, Step), K(1000, 255, Cosine),
+                                        K(1360, 255, Linear), K(1440, 0, Cosine)};
+constexpr int32_t ShaftFinaleTicks = 1440;
+// The halos ("e1") glow in the dawn, pulse with the kick through the red
+// fog while the day comes up, and return as the finale's night falls.
+constexpr std::array HaloDawnKeys = BarPulses<20>(K(0, 240, Step), 1536, 230, 0, 50);
+constexpr std::array HaloFinaleKeys = {K(0, 0, Step), K(900, 0, Step), K(2000, 255, Cosine)};
+
+UniformTrack SunMaskFinaleTracks[] = {Track(SkyFinaleKeys)};
+UniformTrack ShaftBlurFinaleTracks[] = {Track(SkyFinaleKeys), Track(ShaftFinaleKeys)};
+UniformTrack HaloDawnTracks[] = {Track(HaloDawnKeys)};
+UniformTrack HaloFinaleTracks[] = {Track(HaloFinaleKeys)};
 
 // The still view's cards (layers of the image array): one a bar for sixteen
 // bars, then a countdown of eight half-beats into the drop.
@@ -111,8 +180,9 @@ constexpr std::array<ScalarKey, 24> CardKeys() {
     return keys;
 }
 constexpr std::array CardLayerKeys = CardKeys();
-// The credits scroll up through the finale; the closing card fades in.
-constexpr std::array ClosingCardKeys = {K(0, 0, Step), K(1536, 0, Linear), K(1728, 255, Linear)};
+// The credits scroll up through the finale; the closing card fades in once
+// their last line has left the top (local tick 1327).
+constexpr std::array ClosingCardKeys = {K(0, 0, Step), K(1344, 0, Linear), K(1536, 255, Linear)};
 // The bar fills under the countdown to the drop.
 constexpr std::array BarKeys = {K(0, 0, Linear), K(384, 255, Linear)};
 // Short dips to black where the camera cuts: into the ride, into the finale.
@@ -124,6 +194,95 @@ UniformTrack CardTracks[] = {Track(CardLayerKeys)};
 UniformTrack CreditTracks[] = {Track(ClosingCardKeys)};
 UniformTrack BarTracks[] = {Track(BarKeys)};
 UniformTrack CutTracks[] = {Track(CutOpacityKeys), Track(CutColourKeys)};
+
+// --- Tracks that follow the music ---------------------------------------------
+
+using music::BeatPulse;
+using music::DrumLane;
+using music::HitShape;
+
+// The drum rows as the soundtrack writes them, a bar of 16 rows after another.
+constexpr const char* KickHalf = "x.........x....."
+                                 "x.........x....."
+                                 "x.........x....."
+                                 "x.........x..o..";
+constexpr const char* SnareHalf = "........X......."
+                                  "........X......."
+                                  "........X......."
+                                  "........X.....o.";
+constexpr const char* SnareBreak = "....X......o.X.."
+                                   "....X..o....X..o"
+                                   "....X......o.X.."
+                                   "....X..o....X.XX";
+constexpr const char* SnareBuild = "x.o.x.o.x.o.x.o."
+                                   "x.o.x.o.x.o.x.o."
+                                   "xoxoxoxoxoxoxoxo"
+                                   "xxxxxxxxXXXXXXXX";
+constexpr const char* SnareRoll = "o.o.x.x.xxxxXXXX";
+constexpr const char* CrashHit = "X...............";
+
+// The lanterns pulse once per beat from where the drums enter (the pulse
+// brightens their steady glow): the kick on 1 and the snare on 3 in the
+// half-time sections, the snare on 2 and 4 in the ride, all of them at the
+// drop, softer in the breakdown and the last bars.
+constexpr BeatPulse LanternPulses[] = {
+    {16, 36, {255, 150, 230, 150}},   // red fog
+    {36, 56, {200, 130, 150, 130}},   // breakdown
+    {56, 59, {255, 255, 255, 255}},   // the drop
+    {59, 63, {230, 170, 200, 170}},   // fill and sweep
+    {63, 80, {240, 150, 220, 150}},   // melodic section
+    {80, 100, {220, 255, 220, 255}},  // the ride
+    {100, 132, {240, 255, 240, 255}}, // its most driving stretch
+    {132, 136, {170, 140, 170, 140}}, // a breath before the finale
+    {136, 152, {240, 150, 220, 150}}, // finale
+    {152, 168, {190, 120, 140, 120}}, // winding down
+};
+constexpr auto LanternKeys = music::PulseKeys<music::PulseKeyCount(LanternPulses)>(LanternPulses, 14);
+
+// Sparks burst on the snare (and on the crashes) wherever it plays.
+constexpr DrumLane SparkLanes[] = {
+    {16, 20, SnareHalf},  {48, 8, SnareBuild},   {56, 3, SnareBreak}, {79, 1, SnareRoll},
+    {80, 15, SnareBreak}, {95, 1, SnareRoll},    {96, 4, SnareBreak}, {100, 15, SnareBreak},
+    {115, 1, SnareRoll},  {116, 16, SnareBreak}, {135, 1, SnareRoll}, {136, 16, SnareHalf},
+    {16, 1, CrashHit},    {36, 1, CrashHit},     {56, 1, CrashHit},   {63, 1, CrashHit},
+    {80, 1, CrashHit},    {88, 1, CrashHit},     {100, 1, CrashHit},  {108, 1, CrashHit},
+    {116, 1, CrashHit},   {124, 1, CrashHit},    {136, 1, CrashHit},
+};
+constexpr HitShape SparkBurst = {0, 255, 200, 140, 16};
+constexpr auto SparkKeys = music::HitKeys<music::HitKeyCount(SparkLanes, SparkBurst)>(SparkLanes, SparkBurst);
+
+// The screen dips on every kick of the half-time sections it faces (the fog
+// flight and the finale), then flickers out as the night closes in.
+constexpr DrumLane ScreenLanes[] = {{16, 20, KickHalf}, {136, 16, KickHalf}};
+constexpr HitShape ScreenDip = {0, 185, 145, 65, 10};
+constexpr std::array ScreenOffKeys = {
+    music::Key(15552, 0, Step),   music::Key(15558, 215, Step), music::Key(15564, 25, Step),
+    music::Key(15576, 235, Step), music::Key(15582, 95, Step),  music::Key(15600, 255, Step),
+};
+constexpr auto ScreenKeys = music::Then(
+    music::HitKeys<music::HitKeyCount(ScreenLanes, ScreenDip)>(ScreenLanes, ScreenDip), ScreenOffKeys);
+
+// The chimney smokes thicker as the red fog rolls in and thins when it
+// clears; at nightfall the fire is lit again.
+constexpr std::array SmokeKeys = {
+    music::Key(0, 0, Step),         music::Key(1536, 0, Step),    music::Key(1920, 255, Cosine),
+    music::Key(3264, 255, Linear),  music::Key(3456, 40, Cosine), music::Key(13056, 40, Linear),
+    music::Key(14208, 200, Cosine),
+};
+
+// The flags and the windsock gust through the ride, the trees and the wind
+// wheel a bar later as the wind moves down the valley.
+constexpr auto FlagGustKeys = music::GustKeys<14>(80);
+constexpr auto TreeGustKeys = music::GustKeys<13>(81);
+
+UniformTrack LanternTracks[] = {Track(LanternKeys)};
+UniformTrack SparkTracks[] = {Track(SparkKeys)};
+UniformTrack ScreenTracks[] = {Track(ScreenKeys)};
+UniformTrack SmokeTracks[] = {Track(SmokeKeys)};
+UniformTrack Flag3700Tracks[] = {Track(FlagGustKeys)};
+UniformTrack Flag3702Tracks[] = {Track(FlagGustKeys)};
+UniformTrack Tree3800Tracks[] = {Track(TreeGustKeys)};
+UniformTrack Tree3802Tracks[] = {Track(TreeGustKeys)};
 
 TransformTrack CameraTracks[] = {
     Path(camera::OpeningKeys), Path(camera::FogKeys),  Path(camera::ImpactKeys), Path(camera::ClimbKeys),
@@ -181,35 +340,35 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(Lit1200Effect, DaylightTracks),
     Runs(Lit1300Effect, DaylightTracks),
     Runs(Lit1400Effect, DaylightTracks),
-    Runs(Lit1700Effect, DaylightTracks),
-    Runs(Lit1750Effect, DaylightTracks),
-    Runs(Lit1800Effect, DaylightTracks),
-    Runs(Lit1900Effect, DaylightTracks),
-    Runs(Lit2000Effect, DaylightTracks),
-    Runs(Lit2100Effect, DaylightTracks),
+    Runs(Lit1700Effect, DaylightFogTracks),
+    Runs(Lit1750Effect, DaylightFogTracks),
+    Runs(Lit1800Effect, DaylightFogTracks),
+    Runs(Lit1900Effect, DaylightFogTracks),
+    Runs(Lit2000Effect, DaylightFogTracks),
+    Runs(Lit2100Effect, DaylightFogTracks),
     Runs(Lit2200Effect, DaylightTracks),
-    Runs(Lit2300Effect, DaylightTracks),
+    Runs(Lit2300Effect, DaylightFogTracks),
     Runs(Lit2400Effect, DaylightTracks),
     Runs(Lit2500Effect, DaylightTracks),
     Runs(Lit2600Effect, DaylightTracks),
-    Runs(Lit2700Effect, DaylightTracks),
-    Runs(Lit2800Effect, DaylightTracks),
-    Runs(Lit2900Effect, DaylightTracks),
-    Runs(Lit3000Effect, DaylightTracks),
+    Runs(Lit2700Effect, DaylightFogTracks),
+    Runs(Lit2800Effect, DaylightFogTracks),
+    Runs(Lit2900Effect, DaylightFogTracks),
+    Runs(Lit3000Effect, DaylightFogTracks),
     Runs(Lit3100Effect, DaylightTracks),
-    Runs(Lit3200Effect, DaylightTracks),
+    Runs(Lit3200Effect, DaylightFogTracks),
     Runs(Lit3300Effect, DaylightTracks),
     Runs(Lit3400Effect, DaylightTracks),
     Runs(BikeBodyEffect),
     Runs(BikeWheelsEffect),
-    Runs(ScreenEffect),
-    Runs(LanternsEffect),
-    Runs(Flag3700Effect),
-    Runs(Flag3702Effect),
-    Runs(Tree3800Effect),
-    Runs(Tree3802Effect),
-    Runs(SmokeEffect),
-    Runs(SparksEffect),
+    Runs(ScreenEffect, ScreenTracks),
+    Runs(LanternsEffect, LanternTracks),
+    Runs(Flag3700Effect, Flag3700Tracks),
+    Runs(Flag3702Effect, Flag3702Tracks),
+    Runs(Tree3800Effect, Tree3800Tracks),
+    Runs(Tree3802Effect, Tree3802Tracks),
+    Runs(SmokeEffect, SmokeTracks),
+    Runs(SparksEffect, SparkTracks),
     Runs(GlassEffect),
     Runs(LightingEffect),
     Runs(SpriteOverlayEffect),
@@ -217,6 +376,44 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(ScrollOverlayEffect, CreditTracks),
     Runs(BarOverlayEffect, BarTracks),
     Runs(FadeOverlayEffect, CutTracks),
+    // Light shafts and lamp halos.
+    Runs(SunMaskEffect, SunMaskFinaleTracks),
+    Runs(ShaftBlurEffect, ShaftBlurFinaleTracks),
+    Runs(LampHaloEffect, HaloDawnTracks),
+    Runs(LampHaloEffect, HaloFinaleTracks),
+    Runs(ShaftOverlayEffect),
+    // Tracks that follow the music.
+    // The light-mapped meshes' later clips, each with the daylight from its start.
+    Runs(Lit1200Effect, DaylightClimbTracks),
+    Runs(Lit1400Effect, DaylightClimbTracks),
+    Runs(Lit1700Effect, DaylightSecondRunTracks),
+    Runs(Lit1700Effect, DaylightFinaleTracks),
+    Runs(Lit1750Effect, DaylightThirdRunTracks),
+    Runs(Lit1750Effect, DaylightFinaleTracks),
+    Runs(Lit1800Effect, DaylightRideTracks),
+    Runs(Lit1800Effect, DaylightFinaleTracks),
+    Runs(Lit1900Effect, DaylightRideTracks),
+    Runs(Lit1900Effect, DaylightFinaleTracks),
+    Runs(Lit2000Effect, DaylightRideTracks),
+    Runs(Lit2000Effect, DaylightFinaleTracks),
+    Runs(Lit2100Effect, DaylightImpactTracks),
+    Runs(Lit2100Effect, DaylightSecondRunTracks),
+    Runs(Lit2100Effect, DaylightFinaleTracks),
+    Runs(Lit2200Effect, DaylightClimbTracks),
+    Runs(Lit2300Effect, DaylightSecondRunTracks),
+    Runs(Lit2300Effect, DaylightFinaleTracks),
+    Runs(Lit2600Effect, DaylightRideTracks),
+    Runs(Lit2700Effect, DaylightRideTracks),
+    Runs(Lit2800Effect, DaylightThirdRunTracks),
+    Runs(Lit2800Effect, DaylightFinaleTracks),
+    Runs(Lit2900Effect, DaylightRideTracks),
+    Runs(Lit2900Effect, DaylightFinaleTracks),
+    Runs(Lit3000Effect, DaylightRideTracks),
+    Runs(Lit3000Effect, DaylightFinaleTracks),
+    Runs(Lit3100Effect, DaylightWideTracks),
+    Runs(Lit3200Effect, DaylightThirdRunTracks),
+    Runs(Lit3200Effect, DaylightFinaleTracks),
+    Runs(Lit3400Effect, DaylightClimbTracks),
 };
 
 namespace {
@@ -274,30 +471,45 @@ ClipDesc FogMarchClips[] = {Clip(0, ShowEnd, FogMarchData)};
 ClipDesc FogRowBlurClips[] = {Clip(0, ShowEnd, FogBlurHorizontalData)};
 ClipDesc FogColumnBlurClips[] = {Clip(0, ShowEnd, FogBlurVerticalData)};
 ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
-// The world, drawn into the G-buffer the whole show.
+// The world into the G-buffer, each mesh only in the sections (and, in the
+// ride, the eight-bar runs) in which the camera sees some of it within 128 m:
+// the sections meet at camera cuts, and a run ends a bar or more after the
+// last frame that sees it.
 ClipDesc Lit1100Clips[] = {Clip(0, ShowEnd, Lit1100Data)};
-ClipDesc Lit1200Clips[] = {Clip(0, ShowEnd, Lit1200Data)};
+ClipDesc Lit1200Clips[] = {Clip(0, 3456, Lit1200Data), Clip(5664, ShowEnd - 5664, Lit1200ClimbData)};
 ClipDesc Lit1300Clips[] = {Clip(0, ShowEnd, Lit1300Data)};
-ClipDesc Lit1400Clips[] = {Clip(0, ShowEnd, Lit1400Data)};
-ClipDesc Lit1700Clips[] = {Clip(0, ShowEnd, Lit1700Data)};
-ClipDesc Lit1750Clips[] = {Clip(0, ShowEnd, Lit1750Data)};
-ClipDesc Lit1800Clips[] = {Clip(0, ShowEnd, Lit1800Data)};
-ClipDesc Lit1900Clips[] = {Clip(0, ShowEnd, Lit1900Data)};
-ClipDesc Lit2000Clips[] = {Clip(0, ShowEnd, Lit2000Data)};
-ClipDesc Lit2100Clips[] = {Clip(0, ShowEnd, Lit2100Data)};
-ClipDesc Lit2200Clips[] = {Clip(0, ShowEnd, Lit2200Data)};
-ClipDesc Lit2300Clips[] = {Clip(0, ShowEnd, Lit2300Data)};
+ClipDesc Lit1400Clips[] = {Clip(0, 3456, Lit1400Data), Clip(5664, ShowEnd - 5664, Lit1400ClimbData)};
+ClipDesc Lit1700Clips[] = {Clip(1536, 4512, Lit1700Data), Clip(8443, 3072, Lit1700RideData),
+                           Clip(13056, ShowEnd - 13056, Lit1700FinaleData)};
+ClipDesc Lit1750Clips[] = {Clip(1536, 4512, Lit1750Data), Clip(9211, 3072, Lit1750RideData),
+                           Clip(13056, ShowEnd - 13056, Lit1750FinaleData)};
+ClipDesc Lit1800Clips[] = {Clip(1536, 4512, Lit1800Data), Clip(7675, 3840, Lit1800RideData),
+                           Clip(13056, ShowEnd - 13056, Lit1800FinaleData)};
+ClipDesc Lit1900Clips[] = {Clip(1536, 1920, Lit1900Data), Clip(7675, 3072, Lit1900RideData),
+                           Clip(13056, ShowEnd - 13056, Lit1900FinaleData)};
+ClipDesc Lit2000Clips[] = {Clip(1536, 4512, Lit2000Data), Clip(7675, 4608, Lit2000RideData),
+                           Clip(13056, ShowEnd - 13056, Lit2000FinaleData)};
+ClipDesc Lit2100Clips[] = {Clip(1536, 1920, Lit2100Data), Clip(5376, 672, Lit2100ImpactData),
+                           Clip(8443, 3840, Lit2100RideData),
+                           Clip(13056, ShowEnd - 13056, Lit2100FinaleData)};
+ClipDesc Lit2200Clips[] = {Clip(0, 3456, Lit2200Data), Clip(5664, ShowEnd - 5664, Lit2200ClimbData)};
+ClipDesc Lit2300Clips[] = {Clip(1536, 4512, Lit2300Data), Clip(8443, 3840, Lit2300RideData),
+                           Clip(13056, ShowEnd - 13056, Lit2300FinaleData)};
 ClipDesc Lit2400Clips[] = {Clip(0, ShowEnd, Lit2400Data)};
 ClipDesc Lit2500Clips[] = {Clip(0, ShowEnd, Lit2500Data)};
-ClipDesc Lit2600Clips[] = {Clip(0, ShowEnd, Lit2600Data)};
-ClipDesc Lit2700Clips[] = {Clip(0, ShowEnd, Lit2700Data)};
-ClipDesc Lit2800Clips[] = {Clip(0, ShowEnd, Lit2800Data)};
-ClipDesc Lit2900Clips[] = {Clip(0, ShowEnd, Lit2900Data)};
-ClipDesc Lit3000Clips[] = {Clip(0, ShowEnd, Lit3000Data)};
-ClipDesc Lit3100Clips[] = {Clip(0, ShowEnd, Lit3100Data)};
-ClipDesc Lit3200Clips[] = {Clip(0, ShowEnd, Lit3200Data)};
+ClipDesc Lit2600Clips[] = {Clip(0, 3456, Lit2600Data), Clip(7675, 2304, Lit2600RideData)};
+ClipDesc Lit2700Clips[] = {Clip(1536, 4512, Lit2700Data), Clip(7675, ShowEnd - 7675, Lit2700RideData)};
+ClipDesc Lit2800Clips[] = {Clip(1536, 4512, Lit2800Data), Clip(9211, 3072, Lit2800RideData),
+                           Clip(13056, ShowEnd - 13056, Lit2800FinaleData)};
+ClipDesc Lit2900Clips[] = {Clip(1536, 1920, Lit2900Data), Clip(7675, 3840, Lit2900RideData),
+                           Clip(13056, ShowEnd - 13056, Lit2900FinaleData)};
+ClipDesc Lit3000Clips[] = {Clip(1536, 1920, Lit3000Data), Clip(7675, 3840, Lit3000RideData),
+                           Clip(13056, ShowEnd - 13056, Lit3000FinaleData)};
+ClipDesc Lit3100Clips[] = {Clip(0, 1536, Lit3100Data), Clip(6048, 1627, Lit3100WideData)};
+ClipDesc Lit3200Clips[] = {Clip(1536, 4512, Lit3200Data), Clip(9211, 3072, Lit3200RideData),
+                           Clip(13056, ShowEnd - 13056, Lit3200FinaleData)};
 ClipDesc Lit3300Clips[] = {Clip(0, ShowEnd, Lit3300Data)};
-ClipDesc Lit3400Clips[] = {Clip(0, ShowEnd, Lit3400Data)};
+ClipDesc Lit3400Clips[] = {Clip(0, 3456, Lit3400Data), Clip(5664, ShowEnd - 5664, Lit3400ClimbData)};
 // The motorbike: parked at the rest stop from the fog to the climb while a
 // second one rides past it, then riding the road again every eight bars of
 // the ride: each clip sends it from a third of the path to its end in about
@@ -313,15 +525,19 @@ ClipDesc BikeWheelsClips[] = {
     Clip(11515, 768, BikeWheelsData), Clip(12283, 773, BikeWheelsData),
 };
 ClipDesc LightingClips[] = {Clip(0, ShowEnd, LightingData)};
-// Titles and credits from the sprite atlas, in the windows the sprite table
-// shows them: the opening's title, the fog, the wide valley, the ride, the
-// nightfall and the counted valley beside the credits.
+// Titles and credits from the sprite atlas, one clip per title in the window
+// the sprite table shows it (a title's clip ends where the next begins, so
+// that no sprite is drawn twice): the opening's title card and title, the
+// fog, the wide valley, the ride, the nightfall and the counted valley.
 ClipDesc SpriteClips[] = {
-    Clip(96, 1296, SpritesData),  Clip(1632, 480, SpritesData),  Clip(6144, 576, SpritesData),
-    Clip(7704, 456, SpritesData), Clip(13104, 480, SpritesData), Clip(13824, 960, SpritesData),
+    Clip(96, 336, SpritesData),    Clip(432, 960, SpritesData),  Clip(1632, 480, SpritesData),
+    Clip(6144, 576, SpritesData),  Clip(7704, 456, SpritesData), Clip(13104, 432, SpritesData),
+    Clip(13536, 960, SpritesData),
 };
 ClipDesc CardClips[] = {Clip(3456, 1920, CardsData)};
-ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(13632, 2496, CreditsData)};
+// The credits roll from bar 148, as the bells come in and the counted
+// valley has risen past, the sun already down behind them.
+ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(14208, ShowEnd - 14208, CreditsData)};
 ClipDesc CutClips[] = {Clip(7627, 96, CutToBlackData), Clip(13008, 96, CutToBlackData)};
 // The screen showing its film, the lanterns around the parked motorbike,
 // flags and trees in the wind.
@@ -340,6 +556,13 @@ ClipDesc DazzleResetClips[] = {Clip(0, ShowEnd, DazzleResetData)};
 // Counting is costly on a slow GPU, and only the finale looks into the
 // setting sun; elsewhere the reset counters leave no veil.
 ClipDesc DazzleCountClips[] = {Clip(13056, 1800, DazzleCountData)};
+// Light shafts and lamp halos, only where they can show: the shafts until
+// the finale's sun has set, the halos from the dawn to the fog's end and
+// from the finale's dusk, the overlay wherever either runs.
+ClipDesc SunMaskClips[] = {Clip(13056, ShaftFinaleTicks, SunMaskFinaleData)};
+ClipDesc ShaftBlurClips[] = {Clip(13056, ShaftFinaleTicks, ShaftBlurFinaleData)};
+ClipDesc LampHaloClips[] = {Clip(0, 3456, LampHaloDawnData), Clip(13056, 3072, LampHaloFinaleData)};
+ClipDesc ShaftOverlayClips[] = {Clip(0, 3456, ShaftOverlayData), Clip(13056, 3072, ShaftOverlayData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -413,10 +636,10 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo71), Clears, HalfDepthClips),      // 50
     Pass(Into(Fbo27), 0, SkyClips),                 // 51
     Pass(Into(Fbo25), Clears, BrightPartsClips),    // 52
-    Pass(Into(Fbo61), Clears),                      // 53
-    Pass(Into(Fbo60), Clears),                      // 54
-    Pass(Into(Fbo62), Clears),                      // 55
-    Pass(Into(Fbo503), Clears),                     // 56
+    Pass(Into(Fbo61), Clears, SunMaskClips),        // 53
+    Pass(Into(Fbo60), Clears, ShaftBlurClips),      // 54
+    Pass(Into(Fbo62), Clears, LampHaloClips),       // 55
+    Pass(Into(Fbo503), Clears, ShaftOverlayClips),  // 56
     Pass(Into(Fbo503), 0),                          // 57
     Pass(Into(Fbo43), Clears, FadeLayerClips),      // 58
     Pass(ComputeTarget, 0, DazzleResetClips),       // 59

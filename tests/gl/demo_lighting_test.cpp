@@ -35,15 +35,6 @@ constexpr double Absolute = 1e-6;
 
 using Colour = std::array<double, 3>;
 
-double Dot(const Vec3& a, const Vec3& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-Vec3 Normalized(const Vec3& v) {
-    const double l = std::sqrt(Dot(v, v));
-    return {v[0] / l, v[1] / l, v[2] / l};
-}
-
 Vec3 Plus(const Vec3& a, const Vec3& b, double s = 1.0) {
     return {a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2]};
 }

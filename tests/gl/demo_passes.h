@@ -7,6 +7,7 @@
 #include "content/demo/tables.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -15,6 +16,15 @@ namespace demo_test {
 
 using Vec3 = std::array<double, 3>;
 using Mat4 = std::array<double, 16>; // column-major, element 4 * column + row
+
+inline double Dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline Vec3 Normalized(const Vec3& v) {
+    const double l = std::sqrt(Dot(v, v));
+    return {v[0] / l, v[1] / l, v[2] / l};
+}
 
 // Points the engine at the demo's tables rendered at width x height and builds
 // the camera block and the given targets and effects (each once per process).

@@ -1,5 +1,6 @@
 #version 430
-// Animated mesh 3700 (a flag): one loop of its frames per 384 ticks.
+// Animated mesh 3700 (a flag): one loop of its frames per 384 ticks, and the
+// gusts add "e1" loops (it rises by one over a gusty pattern).
 //#include "camera/camera.glsl"
 //#include "mesh/records.glsl"
 layout(std430) buffer ssbo3700 {
@@ -11,7 +12,8 @@ layout(std430) buffer ssbo3701 {
 //#include "mesh/fetch.glsl"
 //#include "mesh/emit.glsl"
 uniform vec3 tc;
+uniform float e1;
 
 void main() {
-    EmitVertex(FetchAnimated(gl_VertexID, tc.z / 384.0), mat4(1.0));
+    EmitVertex(FetchAnimated(gl_VertexID, tc.z / 384.0 + e1), mat4(1.0));
 }
