@@ -302,10 +302,10 @@ void PlaceOnSheet(std::vector<unsigned char>& sheet, int columns, int rows, int 
 }
 
 TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
-    // One moment per section of the show; the last, at dusk, before the
-    // finale settles into a still night.
-    const double ticks[] = {700, 2400, 4200, 5500, 5800, 6800, 8600, 11150, 14000, 14600};
-    constexpr int Columns = 5;
+    // One moment per section of the show, and the finale's sunset, dusk and
+    // starry night under the lamps.
+    const double ticks[] = {700, 2400, 4200, 5500, 5800, 6800, 8600, 11150, 14000, 14600, 15400};
+    constexpr int Columns = 6;
     constexpr int Rows = 2;
     std::vector<unsigned char> sheet(
         static_cast<size_t>(ViewWidth / 2 * Columns * ViewHeight / 2 * Rows * 4));
