@@ -86,14 +86,16 @@ UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
-// The daylight on the light-mapped world (the lamps stay on): the dawn
-// brightening through the opening and the fog, full day from the climb, the
+// The daylight on the light-mapped world (the lamps stay on): the dawn of
+// the opening, dimmed while the red fog rolls through so that its glow and
+// the lamps carry the picture, breaking as the fog clears, full day from the
+// climb, the
 // afternoon sinking into the finale's sunset and a moonlit night, in step
 // with the sky's clips.
 constexpr std::array DaylightKeys = {
-    K(0, 30, Linear),      K(1536, 55, Linear),  K(3456, 120, Linear),
-    K(5376, 225, Cosine),  K(6048, 255, Linear), K(13056, 235, Linear),
-    K(14456, 110, Cosine), K(15100, 28, Cosine), K(15656, 10, Cosine),
+    K(0, 30, Linear),     K(1536, 20, Cosine),  K(3264, 20, Linear),   K(3456, 120, Cosine),
+    K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 110, Cosine),
+    K(15100, 28, Cosine), K(15656, 10, Cosine),
 };
 // Shared by the clip data of the light-mapped meshes' clips that start at
 // tick 0, so each evaluation gives the same value.
@@ -265,9 +267,9 @@ constexpr auto ScreenKeys = music::Then(
 // The chimney smokes thicker as the red fog rolls in and thins when it
 // clears; at nightfall the fire is lit again.
 constexpr std::array SmokeKeys = {
-    music::Key(0, 0, Step),         music::Key(1536, 0, Step),    music::Key(1920, 255, Cosine),
-    music::Key(3264, 255, Linear),  music::Key(3456, 40, Cosine), music::Key(13056, 40, Linear),
-    music::Key(14208, 200, Cosine),
+    music::Key(0, 0, Step),         music::Key(1536, 0, Step),    music::Key(1920, 120, Cosine),
+    music::Key(3264, 120, Linear),  music::Key(3456, 40, Cosine), music::Key(13056, 40, Linear),
+    music::Key(14208, 120, Cosine),
 };
 
 // The flags and the windsock gust through the ride, the trees and the wind
