@@ -538,13 +538,8 @@ SamplerBinding ShaftOverlaySamplers[] = {
     Texture(Fbo60, SamplerNameBlob_fbo60, SamplerNameBlob_fbo60a),
     Texture(Fbo62, SamplerNameBlob_fbo62, SamplerNameBlob_fbo62a),
 };
-// One halo per street lamp of the static list; overlapping halos add up.
+// One halo per street lamp of the static list.
 constexpr int32_t StreetLampCount = 80;
-constexpr EffectDesc AddedUp(EffectDesc e) {
-    e.blendSrcFactor = GL_ONE;
-    e.blendDstFactor = GL_ONE;
-    return e;
-}
 
 } // namespace
 
@@ -720,9 +715,9 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(ShaftsRadialBlurFragSource, WriteColour), ShaftBlurUniforms, ShaftBlurSamplers,
          ShaftBlurBlocks),
     // Pass 55: a halo around every street lamp's head, two triangles each.
-    Bind(AddedUp(Instanced(Draw(ShaftsHalosVertSource, ShaftsHalosFragSource,
-                                EffectFlags::Blend | WriteColour, GL_TRIANGLES, 6, GL_LESS),
-                           StreetLampCount)),
+    Bind(Instanced(Draw(ShaftsHalosVertSource, ShaftsHalosFragSource, EffectFlags::Blend | WriteColour,
+                        GL_TRIANGLES, 6, GL_LESS),
+                   StreetLampCount),
          LampHaloUniforms, LampHaloSamplers, LampHaloBlocks),
     // Pass 56: shafts and halos as the overlay of the lit scene.
     Bind(FullScreen(ShaftsOverlayFragSource, WriteColour), {}, ShaftOverlaySamplers, {}),

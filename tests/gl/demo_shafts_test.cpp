@@ -470,7 +470,9 @@ const Colour Sodium = {0.88235, 0.41569, 0.12157};
 // comes 0.8 m nearer than the lamp.
 Colour HalosAt(int32_t x, int32_t y, const View& view, const std::vector<Vec3>& lamps, int32_t count,
                const std::vector<float>& depth, double strength) {
-    Colour sum{};
+    // Each halo covers by its alpha over the ones before it: the sodium
+    // colour times the union of the coverages.
+    double uncovered = 1.0;
     const double surface = LinearDepth(depth[y * W + x]);
     const double focal = 1.0 / TanHalfFov();
     const double nx = (x + 0.5) / W * 2.0 - 1.0;
@@ -491,11 +493,13 @@ Colour HalosAt(int32_t x, int32_t y, const View& view, const std::vector<Vec3>& 
         const double seen = std::clamp((surface - z + 0.8) / 0.8, 0.0, 1.0);
         const double glow = 0.4 * (1.0 - r2) * (1.0 - r2) + 0.6 * std::exp(-20.0 * r2);
         const double a = strength * seen * glow / (1.0 + (z / 40.0) * (z / 40.0));
-        for (int32_t c = 0; c < 3; ++c) {
-            sum[c] += Sodium[c] * a;
-        }
+        uncovered *= 1.0 - a;
     }
-    return sum;
+    Colour halo{};
+    for (int32_t c = 0; c < 3; ++c) {
+        halo[c] = Sodium[c] * (1.0 - uncovered);
+    }
+    return halo;
 }
 
 // Full-size pixel of a world point.

@@ -1,7 +1,10 @@
 #version 430
 // A lamp's halo: a bright core in a wide soft glow of sodium light, hidden
 // where a surface stands in front of the lamp (the lamp's own head, within
-// a margin, does not count). "e1" is the halos' strength; halos add up.
+// a margin, does not count). "e1" is the halos' strength. Every halo has
+// the sodium colour and covers by its alpha, so where halos overlap the
+// blend gives the colour times 1 - (1 - a1)(1 - a2)...: brighter, never past
+// the colour.
 //#include "camera/camera.glsl"
 //#include "lighting/light_term.glsl"
 uniform sampler2D fbo23e; // depth of the surfaces
@@ -26,5 +29,5 @@ void main() {
     float seen = clamp((surface - lampDepth + Margin) / Margin, 0.0, 1.0);
     float glow = 0.4 * (1.0 - r2) * (1.0 - r2) + 0.6 * exp(-20.0 * r2);
     float a = e1 * lampStrength * seen * glow;
-    halo = vec4(LightColour * a, a);
+    halo = vec4(LightColour, a);
 }
