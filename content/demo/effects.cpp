@@ -538,6 +538,13 @@ SamplerBinding ShaftOverlaySamplers[] = {
     Texture(Fbo60, SamplerNameBlob_fbo60, SamplerNameBlob_fbo60a),
     Texture(Fbo62, SamplerNameBlob_fbo62, SamplerNameBlob_fbo62a),
 };
+// The riding motorbike by day: what the G-buffer holds of it, the daylight.
+SamplerBinding VehicleDaylightSamplers[] = {
+    Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a),
+    LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
+    LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
+};
+UniformBinding VehicleDaylightUniforms[] = {Animated(0)};
 // One halo per street lamp of the static list.
 constexpr int32_t StreetLampCount = 80;
 
@@ -721,6 +728,10 @@ constinit EffectDesc Effects[EffectCount] = {
          LampHaloUniforms, LampHaloSamplers, LampHaloBlocks),
     // Pass 56: shafts and halos as the overlay of the lit scene.
     Bind(FullScreen(ShaftsOverlayFragSource, WriteColour), {}, ShaftOverlaySamplers, {}),
+    // The riding motorbike by day (daylight/).
+    // Pass 57: the sun and the sky on the riding motorbike, over the overlay.
+    Bind(FullScreen(DaylightVehicleFragSource, Overlay), VehicleDaylightUniforms, VehicleDaylightSamplers,
+         {}),
 };
 
 namespace {

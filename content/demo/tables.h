@@ -272,7 +272,7 @@ enum PassIndex : int32_t {
     ShaftBlurPass,         // 54 id 60: the shafts, streamed towards the sun
     LampHaloPass,          // 55 id 62: halos around the street lamps
     ShaftOverlayPass,      // 56 id 503: shafts and halos as the lit scene's overlay
-    OverlayLayerPass,      // 57 id 503: a second layer of the overlay
+    VehicleDaylightPass,   // 57 id 503: the riding motorbike by day
     FadeLayerPass,         // 58 id 43
     CounterResetPass,      // 59 compute: reset the counters of block 10
     CounterPass,           // 60 compute: count the bright texels of id 25
@@ -389,6 +389,8 @@ enum EffectIndex : int32_t {
     ShaftBlurEffect,
     LampHaloEffect,
     ShaftOverlayEffect,
+    // The riding motorbike by day (daylight/).
+    VehicleDaylightEffect,
     EffectCount
 };
 
@@ -518,6 +520,8 @@ enum ClipDataIndex : int32_t {
     Lit3200RideData,
     Lit3200FinaleData,
     Lit3400ClimbData,
+    // The riding motorbike by day.
+    VehicleDaylightData,
     ClipDataCount
 };
 

@@ -416,6 +416,8 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(Lit3200Effect, DaylightThirdRunTracks),
     Runs(Lit3200Effect, DaylightFinaleTracks),
     Runs(Lit3400Effect, DaylightClimbTracks),
+    // The riding motorbike by day.
+    Runs(VehicleDaylightEffect, DaylightTracks),
 };
 
 namespace {
@@ -565,6 +567,9 @@ ClipDesc SunMaskClips[] = {Clip(13056, ShaftFinaleTicks, SunMaskFinaleData)};
 ClipDesc ShaftBlurClips[] = {Clip(13056, ShaftFinaleTicks, ShaftBlurFinaleData)};
 ClipDesc LampHaloClips[] = {Clip(0, 3456, LampHaloDawnData), Clip(13056, 3072, LampHaloFinaleData)};
 ClipDesc ShaftOverlayClips[] = {Clip(0, 3456, ShaftOverlayData), Clip(13056, 3072, ShaftOverlayData)};
+// The riding motorbike in the daylight, the whole show (its clip starts at 0
+// so that the world's daylight keys serve).
+ClipDesc VehicleDaylightClips[] = {Clip(0, ShowEnd, VehicleDaylightData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -642,7 +647,7 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo60), Clears, ShaftBlurClips),      // 54
     Pass(Into(Fbo62), Clears, LampHaloClips),       // 55
     Pass(Into(Fbo503), Clears, ShaftOverlayClips),  // 56
-    Pass(Into(Fbo503), 0),                          // 57
+    Pass(Into(Fbo503), 0, VehicleDaylightClips),    // 57
     Pass(Into(Fbo43), Clears, FadeLayerClips),      // 58
     Pass(ComputeTarget, 0, DazzleResetClips),       // 59
     Pass(ComputeTarget, 0, DazzleCountClips),       // 60
