@@ -100,16 +100,7 @@ class Lighting : public GlTest {
 
     // Lamps of the static list; `count` in the header, `lamps` in the buffer.
     static void SetLamps(const std::vector<Vec3>& lamps, int32_t count = -1) {
-        std::vector<float> data(8 + 4 * 80, 0.0f);
-        const int32_t header = count < 0 ? static_cast<int32_t>(lamps.size()) : count;
-        std::memcpy(&data[3], &header, 4);
-        for (size_t k = 0; k < lamps.size(); ++k) {
-            for (int32_t c = 0; c < 3; ++c) {
-                data[8 + 4 * k + c] = static_cast<float>(lamps[k][c]);
-            }
-            data[8 + 4 * k + 3] = 1.0f;
-        }
-        WriteBuffer(Ssbo901, 0, data.data(), static_cast<int64_t>(data.size() * 4));
+        WriteStaticLights(lamps, count < 0 ? static_cast<int32_t>(lamps.size()) : count);
     }
 
     // Lanterns of the placement list, as triples: two entries near the

@@ -62,6 +62,18 @@ void WriteBuffer(demo::StorageBufferIndex buffer, int64_t offset, const void* by
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 }
 
+void WriteStaticLights(const std::vector<std::array<double, 3>>& lamps, int32_t count) {
+    std::vector<float> data(8 + 4 * 80, 0.0f);
+    std::memcpy(&data[3], &count, 4);
+    for (size_t k = 0; k < lamps.size(); ++k) {
+        for (int32_t c = 0; c < 3; ++c) {
+            data[8 + 4 * k + c] = static_cast<float>(lamps[k][c]);
+        }
+        data[8 + 4 * k + 3] = 1.0f;
+    }
+    WriteBuffer(demo::Ssbo901, 0, data.data(), static_cast<int64_t>(data.size() * 4));
+}
+
 ListHeader ReadListHeader() {
     int32_t words[4] = {};
     ReadBuffer(demo::Ssbo20, 0, words, sizeof words);

@@ -29,6 +29,9 @@ ListHeader ReadListHeader();
 void WriteNodeCount(int32_t count);
 void WriteBuffer(demo::StorageBufferIndex buffer, int64_t offset, const void* bytes, int64_t size);
 void ReadBuffer(demo::StorageBufferIndex buffer, int64_t offset, void* bytes, int64_t size);
+// The static light list (block "ssbo901"): `count` in its header, the lamps
+// at unit weight after it.
+void WriteStaticLights(const std::vector<std::array<double, 3>>& lamps, int32_t count);
 
 using Node = std::array<int32_t, 4>;
 // The nodes of pixel (x, y)'s list in list order, with their indices.

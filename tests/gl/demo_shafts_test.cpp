@@ -449,18 +449,6 @@ TEST_F(Shafts, NoShaftsWithoutASunInFrontAboveTheHorizon) {
 
 // --- The halos ----------------------------------------------------------------
 
-void WriteLamps(const std::vector<Vec3>& lamps, int32_t count) {
-    std::vector<float> data(8 + 4 * 80, 0.0f);
-    std::memcpy(&data[3], &count, 4);
-    for (size_t k = 0; k < lamps.size(); ++k) {
-        for (int32_t c = 0; c < 3; ++c) {
-            data[8 + 4 * k + c] = static_cast<float>(lamps[k][c]);
-        }
-        data[8 + 4 * k + 3] = 1.0f;
-    }
-    WriteBuffer(Ssbo901, 0, data.data(), static_cast<int64_t>(data.size() * 4));
-}
-
 const Colour Sodium = {0.88235, 0.41569, 0.12157};
 
 // The halos at full-size pixel (x, y): for each listed lamp in front of the
@@ -538,7 +526,7 @@ TEST_F(Shafts, EachLampGetsAHaloThatNearerSurfacesHide) {
         }
     }
     WriteSurfaces(ids, distances);
-    WriteLamps(lamps, count);
+    WriteStaticLights(lamps, count);
     RunPass(LampHaloPass, NightTicks);
     const double strength = TrackAt(LampHaloFinaleData, 0, FinaleStart, NightTicks);
     ASSERT_NEAR(strength, 1.0, 1e-6) << "the night's halos are at full strength";
@@ -777,7 +765,7 @@ TEST_F(Shafts, TheFourPassesCostLittleAtTheShowsSize) {
     for (int32_t k = 0; k < 80; ++k) {
         lamps.push_back({k % 2 == 0 ? -6.0 : 6.0, 6.0, -4.0 - 1.5 * k});
     }
-    WriteLamps(lamps, 80);
+    WriteStaticLights(lamps, 80);
     LookAtSunset();
     const PassIndex passes[] = {SunMaskPass, ShaftBlurPass, LampHaloPass, ShaftOverlayPass};
     double total = 0.0;
