@@ -1,6 +1,6 @@
 #pragma once
 // The demo's camera schedule: seven clips of pass 0 and the ride's echo in
-// pass 46, keyed at compile time in the world's metres (content/demo/README.md
+// pass 46, and two takes no pass plays, keyed at compile time in the world's metres (content/demo/README.md
 // has the layout). Key counts and kinds follow the show's sections: a descent
 // at dawn, a flight into the red fog that ends on the parked motorbike, the
 // shake of the impact, a climb, a wide glide, the ride down the road and the
@@ -182,6 +182,25 @@ inline constexpr std::array<TransformKey, 5> RideEchoKeys = {
 // lamps, with the sky above them turning from dusk to night.
 inline constexpr std::array<TransformKey, 1> FinaleKeys = {
     Look(0, true, {12.0, 7.5, -238.0}, {58.0, 9.0, -312.0}),
+};
+
+// Two takes that no pass plays, kept beside the schedule with the other
+// variants: an orbit of the rest stop at roof height, and a high pass down
+// the valley along the road.
+constexpr std::array<TransformKey, 5> MakeOrbitTakeKeys() {
+    std::array<TransformKey, 5> keys{};
+    for (int i = 0; i < 5; ++i) {
+        const double angle = Pi * (0.75 - 0.4 * i);
+        const Vec3 p = {RestStop.x + 22.0 * Cos(angle), 6.0, RestStop.z - 22.0 * Sin(angle)};
+        keys[static_cast<size_t>(i)] = Look(i * 384, false, p, RestStop);
+    }
+    return keys;
+}
+inline constexpr auto OrbitTakeKeys = MakeOrbitTakeKeys();
+inline constexpr std::array<TransformKey, 3> HighPassTakeKeys = {
+    Look(0, true, Road(60.0, 0.0, 60.0), Road(-200.0, 0.0, 0.0)),
+    Look(768, true, Road(-160.0, 0.0, 48.0), Road(-420.0, 0.0, 0.0)),
+    Look(1536, true, Road(-380.0, 0.0, 40.0), Road(-640.0, 0.0, 0.0)),
 };
 
 } // namespace demo::camera

@@ -2,6 +2,7 @@
 // name offsets are the constants the blob generator emits, so a binding to a
 // name no shader declares does not compile.
 
+#include "animation/uniform_track.h"
 #include "content/demo/block_names.h"
 #include "content/demo/effect_rows.h"
 #include "content/demo/sampler_names.h"
@@ -110,6 +111,7 @@ StorageBlockBinding ToneMapBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)}
 SamplerBinding AntiAliasSamplers[] = {Texture(Fbo3, SamplerNameBlob_fbo3, SamplerNameBlob_fbo3a)};
 SamplerBinding GrainSamplers[] = {Texture(Fbo4, SamplerNameBlob_fbo4, SamplerNameBlob_fbo4a)};
 UniformBinding FadeOverlayUniforms[] = {Animated(0), Animated(1)};
+UniformBinding CurtainOverlayUniforms[] = {Animated(0)};
 UniformBinding ImageOverlayUniforms[] = {Animated(0)};
 SamplerBinding ImageOverlaySamplers[] = {Texture(Fbo5001, SamplerNameBlob_fbo5001, SamplerNameBlob_fbo5001a)};
 UniformBinding ScrollOverlayUniforms[] = {Animated(0)};
@@ -136,31 +138,38 @@ constexpr EffectDesc MeshDraw(int32_t vertexSource, int32_t fragmentSource, uint
     return e;
 }
 
-// The light-mapped meshes' daylight ("e1"), one binding table per effect
-// since each program has its own location.
-UniformBinding Lit1100Uniforms[] = {Animated(0)};
-UniformBinding Lit1200Uniforms[] = {Animated(0)};
-UniformBinding Lit1300Uniforms[] = {Animated(0)};
-UniformBinding Lit1400Uniforms[] = {Animated(0)};
-UniformBinding Lit1700Uniforms[] = {Animated(0)};
-UniformBinding Lit1750Uniforms[] = {Animated(0)};
-UniformBinding Lit1800Uniforms[] = {Animated(0)};
-UniformBinding Lit1900Uniforms[] = {Animated(0)};
-UniformBinding Lit2000Uniforms[] = {Animated(0)};
-UniformBinding Lit2100Uniforms[] = {Animated(0)};
-UniformBinding Lit2200Uniforms[] = {Animated(0)};
-UniformBinding Lit2300Uniforms[] = {Animated(0)};
-UniformBinding Lit2400Uniforms[] = {Animated(0)};
-UniformBinding Lit2500Uniforms[] = {Animated(0)};
-UniformBinding Lit2600Uniforms[] = {Animated(0)};
-UniformBinding Lit2700Uniforms[] = {Animated(0)};
-UniformBinding Lit2800Uniforms[] = {Animated(0)};
-UniformBinding Lit2900Uniforms[] = {Animated(0)};
-UniformBinding Lit3000Uniforms[] = {Animated(0)};
-UniformBinding Lit3100Uniforms[] = {Animated(0)};
-UniformBinding Lit3200Uniforms[] = {Animated(0)};
-UniformBinding Lit3300Uniforms[] = {Animated(0)};
-UniformBinding Lit3400Uniforms[] = {Animated(0)};
+// The light-mapped meshes' daylight ("e1"): the world's daylight track,
+// through the default, since their clips carry no tracks; one binding table
+// per effect since each program has its own location.
+constexpr UniformBinding Daylight() {
+    UniformBinding b = Animated(0);
+    b.defaultTrack = &DaylightTracks[0];
+    return b;
+}
+UniformBinding Lit1100Uniforms[] = {Daylight()};
+UniformBinding Lit1200Uniforms[] = {Daylight()};
+UniformBinding Lit1300Uniforms[] = {Daylight()};
+UniformBinding Lit1400Uniforms[] = {Daylight()};
+UniformBinding Lit1700Uniforms[] = {Daylight()};
+UniformBinding Lit1700DewUniforms[] = {Daylight()};
+UniformBinding Lit1750Uniforms[] = {Daylight()};
+UniformBinding Lit1800Uniforms[] = {Daylight()};
+UniformBinding Lit1900Uniforms[] = {Daylight()};
+UniformBinding Lit2000Uniforms[] = {Daylight()};
+UniformBinding Lit2100Uniforms[] = {Daylight()};
+UniformBinding Lit2200Uniforms[] = {Daylight()};
+UniformBinding Lit2300Uniforms[] = {Daylight()};
+UniformBinding Lit2400Uniforms[] = {Daylight()};
+UniformBinding Lit2500Uniforms[] = {Daylight()};
+UniformBinding Lit2600Uniforms[] = {Daylight()};
+UniformBinding Lit2700Uniforms[] = {Daylight()};
+UniformBinding Lit2800Uniforms[] = {Daylight()};
+UniformBinding Lit2900Uniforms[] = {Daylight()};
+UniformBinding Lit3000Uniforms[] = {Daylight()};
+UniformBinding Lit3100Uniforms[] = {Daylight()};
+UniformBinding Lit3200Uniforms[] = {Daylight()};
+UniformBinding Lit3300Uniforms[] = {Daylight()};
+UniformBinding Lit3400Uniforms[] = {Daylight()};
 SamplerBinding Lit1100Samplers[] = {
     Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
     Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
@@ -168,6 +177,7 @@ SamplerBinding Lit1100Samplers[] = {
     Texture(Fbo1103, SamplerNameBlob_fbo1103, SamplerNameBlob_fbo1103a),
     Texture(Fbo1104, SamplerNameBlob_fbo1104, SamplerNameBlob_fbo1104a),
     Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+    Texture(Fbo505, SamplerNameBlob_fbo505, SamplerNameBlob_fbo505a),
 };
 StorageBlockBinding Lit1100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
@@ -179,6 +189,7 @@ SamplerBinding Lit1200Samplers[] = {
     Texture(Fbo1203, SamplerNameBlob_fbo1203, SamplerNameBlob_fbo1203a),
     Texture(Fbo1204, SamplerNameBlob_fbo1204, SamplerNameBlob_fbo1204a),
     Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+    LetteredTexture(Fbo505, 1, SamplerNameBlob_fbo505b),
 };
 StorageBlockBinding Lit1200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
@@ -190,6 +201,7 @@ SamplerBinding Lit1300Samplers[] = {
     Texture(Fbo1303, SamplerNameBlob_fbo1303, SamplerNameBlob_fbo1303a),
     Texture(Fbo1304, SamplerNameBlob_fbo1304, SamplerNameBlob_fbo1304a),
     Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+    LetteredTexture(Fbo505, 2, SamplerNameBlob_fbo505c),
 };
 StorageBlockBinding Lit1300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
@@ -216,6 +228,17 @@ SamplerBinding Lit1700Samplers[] = {
 StorageBlockBinding Lit1700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                        Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
                                        Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
+SamplerBinding Lit1700DewSamplers[] = {
+    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
+    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
+    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
+    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
+    Texture(Fbo1704, SamplerNameBlob_fbo1704, SamplerNameBlob_fbo1704a),
+    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+};
+StorageBlockBinding Lit1700DewBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                          Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
+                                          Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
 SamplerBinding Lit1750Samplers[] = {
     Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
     Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
@@ -420,6 +443,14 @@ StorageBlockBinding Shadow1200Blocks[] = {Block(Ssbo1200, StorageBlockNameBlob_s
                                           Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
 StorageBlockBinding Shadow1300Blocks[] = {Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
                                           Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
+StorageBlockBinding Shadow1100TimedBlocks[] = {Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
+                                               Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
+StorageBlockBinding Shadow1400Blocks[] = {Block(Ssbo1400, StorageBlockNameBlob_ssbo1400),
+                                          Block(Ssbo1401, StorageBlockNameBlob_ssbo1401)};
+StorageBlockBinding Shadow3300Blocks[] = {Block(Ssbo3300, StorageBlockNameBlob_ssbo3300),
+                                          Block(Ssbo3301, StorageBlockNameBlob_ssbo3301)};
+StorageBlockBinding Shadow3400Blocks[] = {Block(Ssbo3400, StorageBlockNameBlob_ssbo3400),
+                                          Block(Ssbo3401, StorageBlockNameBlob_ssbo3401)};
 SamplerBinding ArraySamplers[] = {Texture(Fbo3600, SamplerNameBlob_fbo3600, SamplerNameBlob_fbo3600a)};
 StorageBlockBinding TerrainTimedBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                             Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
@@ -511,13 +542,19 @@ constexpr EffectDesc Instanced(EffectDesc e, int32_t count) {
     return e;
 }
 
-// The sprite layer reads the title atlas and the tall column.
-SamplerBinding SpriteOverlaySamplers[] = {
-    Texture(Fbo5000, SamplerNameBlob_fbo5000, SamplerNameBlob_fbo5000a),
-    Texture(Fbo5101, SamplerNameBlob_fbo5101, SamplerNameBlob_fbo5101a),
-};
+// The sprite layer reads the title atlas and the tall column; each of its
+// manners has its own table, since each program has its own locations.
+constexpr std::array<SamplerBinding, 2> SpriteLayerSamplers() {
+    return {Texture(Fbo5000, SamplerNameBlob_fbo5000, SamplerNameBlob_fbo5000a),
+            Texture(Fbo5101, SamplerNameBlob_fbo5101, SamplerNameBlob_fbo5101a)};
+}
+std::array<SamplerBinding, 2> SpriteOverlaySamplers = SpriteLayerSamplers();
+std::array<SamplerBinding, 2> SpriteRiseSamplers = SpriteLayerSamplers();
+std::array<SamplerBinding, 2> SpriteSettleSamplers = SpriteLayerSamplers();
+std::array<SamplerBinding, 2> SpriteBeatSamplers = SpriteLayerSamplers();
+std::array<SamplerBinding, 2> SpriteDuskSamplers = SpriteLayerSamplers();
 // One instance per sprite of overlay/sprite_table.glsl.
-constexpr int32_t SpriteCount = 16;
+constexpr int32_t SpriteCount = 27;
 
 // Light shafts and lamp halos (passes 53-57, shafts/): "e1" the time of day
 // for the sun, "e2" the shafts' strength; "e1" the halos' strength.
@@ -531,9 +568,15 @@ UniformBinding ShaftBlurUniforms[] = {Animated(0), Animated(1)};
 SamplerBinding ShaftBlurSamplers[] = {Texture(Fbo61, SamplerNameBlob_fbo61, SamplerNameBlob_fbo61a)};
 StorageBlockBinding ShaftBlurBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 UniformBinding LampHaloUniforms[] = {Animated(0)};
-SamplerBinding LampHaloSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e)};
+SamplerBinding LampHaloSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
+                                     Texture(Fbo504, SamplerNameBlob_fbo504, SamplerNameBlob_fbo504a)};
 StorageBlockBinding LampHaloBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                         Block(Ssbo901, StorageBlockNameBlob_ssbo901)};
+UniformBinding LampHaloNightUniforms[] = {Animated(0)};
+SamplerBinding LampHaloNightSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
+                                          Texture(Fbo504, SamplerNameBlob_fbo504, SamplerNameBlob_fbo504a)};
+StorageBlockBinding LampHaloNightBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                             Block(Ssbo901, StorageBlockNameBlob_ssbo901)};
 SamplerBinding ShaftOverlaySamplers[] = {
     Texture(Fbo60, SamplerNameBlob_fbo60, SamplerNameBlob_fbo60a),
     Texture(Fbo62, SamplerNameBlob_fbo62, SamplerNameBlob_fbo62a),
@@ -543,11 +586,49 @@ SamplerBinding VehicleDaylightSamplers[] = {
     Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a),
     LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
     LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
+    Texture(Fbo40, SamplerNameBlob_fbo40, SamplerNameBlob_fbo40a),
 };
+StorageBlockBinding VehicleDaylightBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 UniformBinding VehicleDaylightUniforms[] = {Animated(0)};
+// The night's dazzle: the counters and the bright parts.
+SamplerBinding DazzleCountNightSamplers[] = {Texture(Fbo25, SamplerNameBlob_fbo25, SamplerNameBlob_fbo25a)};
+StorageBlockBinding DazzleCountNightBlocks[] = {Block(Ssbo10, StorageBlockNameBlob_ssbo10)};
 // One halo per street lamp of the static list.
 constexpr int32_t StreetLampCount = 80;
 
+// The rest stop's sign: bindings.
+SamplerBinding SignTitleSamplers[] = {Texture(Fbo5100, SamplerNameBlob_fbo5100, SamplerNameBlob_fbo5100a)};
+SamplerBinding SignNeonSamplers[] = {Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a)};
+UniformBinding SignNeonUniforms[] = {Animated(0)};
+SamplerBinding SignGlowSamplers[] = {Texture(Fbo51, SamplerNameBlob_fbo51, SamplerNameBlob_fbo51a)};
+SamplerBinding SignBoardSamplers[] = {
+    Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a),
+    Texture(Fbo51, SamplerNameBlob_fbo51, SamplerNameBlob_fbo51a),
+    Texture(Fbo52, SamplerNameBlob_fbo52, SamplerNameBlob_fbo52a),
+};
+StorageBlockBinding SignBoardBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
+                                         Block(Ssbo1610, StorageBlockNameBlob_ssbo1610),
+                                         Block(Ssbo1611, StorageBlockNameBlob_ssbo1611)};
+// Images over the show: bindings. Each card fades by "e1"; the section
+// cards take their layer from "e2".
+UniformBinding TitleCardUniforms[] = {Animated(0)};
+SamplerBinding TitleCardSamplers[] = {Texture(Fbo5100, SamplerNameBlob_fbo5100, SamplerNameBlob_fbo5100a)};
+UniformBinding SectionCardUniforms[] = {Animated(0), Animated(1)};
+SamplerBinding SectionCardSamplers[] = {Texture(Fbo5102, SamplerNameBlob_fbo5102, SamplerNameBlob_fbo5102a)};
+UniformBinding RouteCardUniforms[] = {Animated(0)};
+SamplerBinding RouteCardSamplers[] = {Texture(Fbo5103, SamplerNameBlob_fbo5103, SamplerNameBlob_fbo5103a)};
+UniformBinding RestStopPlateUniforms[] = {Animated(0)};
+SamplerBinding RestStopPlateSamplers[] = {
+    Texture(Fbo5104, SamplerNameBlob_fbo5104, SamplerNameBlob_fbo5104a)};
+UniformBinding PassPlateUniforms[] = {Animated(0)};
+SamplerBinding PassPlateSamplers[] = {Texture(Fbo5105, SamplerNameBlob_fbo5105, SamplerNameBlob_fbo5105a)};
+UniformBinding NightfallUniforms[] = {Animated(0)};
+SamplerBinding NightfallSamplers[] = {Texture(Fbo5106, SamplerNameBlob_fbo5106, SamplerNameBlob_fbo5106a)};
+
+// A card's rectangle on the screen: two triangles.
+constexpr EffectDesc Card(int32_t vertexSource, int32_t fragmentSource) {
+    return Draw(vertexSource, fragmentSource, Overlay, GL_TRIANGLES, 6, GL_LESS);
+}
 } // namespace
 
 constinit EffectDesc Effects[EffectCount] = {
@@ -605,6 +686,8 @@ constinit EffectDesc Effects[EffectCount] = {
     // instances, so that partly transparent texels build up), scrolling
     // layers, a progress bar.
     Bind(FullScreen(OutputFadeOverlayFragSource, Overlay), FadeOverlayUniforms, {}, {}),
+    // Pass 80: the curtain coming down over the cut into the finale.
+    Bind(FullScreen(OutputCurtainOverlayFragSource, Overlay), CurtainOverlayUniforms, {}, {}),
     Bind(Instanced(FullScreen(OutputImageOverlayFragSource, Overlay), 32), ImageOverlayUniforms,
          ImageOverlaySamplers, {}),
     Bind(FullScreen(OutputScrollOverlayFragSource, Overlay), ScrollOverlayUniforms, ScrollOverlaySamplers,
@@ -627,6 +710,8 @@ constinit EffectDesc Effects[EffectCount] = {
          Lit1400Uniforms, Lit1400Samplers, Lit1400Blocks),
     Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700FragSource, GBufferWrite, Buffer1701Bytes, 2),
          Lit1700Uniforms, Lit1700Samplers, Lit1700Blocks),
+    Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700DewFragSource, GBufferWrite, Buffer1701Bytes, 2),
+         Lit1700DewUniforms, Lit1700DewSamplers, Lit1700DewBlocks),
     Bind(MeshDraw(MeshLit1750VertSource, GbufferLit1750FragSource, GBufferWrite, Buffer1751Bytes, 2),
          Lit1750Uniforms, Lit1750Samplers, Lit1750Blocks),
     Bind(MeshDraw(MeshLit1800VertSource, GbufferLit1800FragSource, GBufferWrite, Buffer1801Bytes, 2),
@@ -673,6 +758,16 @@ constinit EffectDesc Effects[EffectCount] = {
     // Mesh 1100 played by time, textured from the sprite array (material 3).
     Bind(MeshDraw(MeshTerrainTimedVertSource, GbufferArrayFragSource, GBufferWrite, Buffer1101Bytes, 2), {},
          ArraySamplers, TerrainTimedBlocks),
+    // Mesh 1100 played by time, and the kerbs, lamp posts and guard rails,
+    // seen from the sun, depth only.
+    Bind(MeshDraw(MeshShadow1100TimedVertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1101Bytes, 2), {},
+         {}, Shadow1100TimedBlocks),
+    Bind(MeshDraw(MeshShadow1400VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1401Bytes, 2), {}, {},
+         Shadow1400Blocks),
+    Bind(MeshDraw(MeshShadow3300VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer3301Bytes, 2), {}, {},
+         Shadow3300Blocks),
+    Bind(MeshDraw(MeshShadow3400VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer3401Bytes, 2), {}, {},
+         Shadow3400Blocks),
     // The motorbike: body (2 instances) and wheels (4), riding and standing.
     Bind(MeshDraw(MeshBikeBodyVertSource, GbufferBikeBodyFragSource, GBufferWrite, Buffer1501Bytes, 1, 2), {},
          BikeBodySamplers, BikeBodyBlocks),
@@ -715,6 +810,26 @@ constinit EffectDesc Effects[EffectCount] = {
         Instanced(Draw(OverlaySpritesVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
                   SpriteCount),
         {}, SpriteOverlaySamplers, {}),
+    // The same sprites, titles rising into place.
+    Bind(Instanced(
+             Draw(OverlaySpritesRiseVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
+             SpriteCount),
+         {}, SpriteRiseSamplers, {}),
+    // Captions settling from a little larger.
+    Bind(Instanced(Draw(OverlaySpritesSettleVertSource, OverlaySpritesFragSource, Overlay, GL_TRIANGLES, 6,
+                        GL_LESS),
+                   SpriteCount),
+         {}, SpriteSettleSamplers, {}),
+    // Distances and tempo pulsing with the beat.
+    Bind(Instanced(
+             Draw(OverlaySpritesVertSource, OverlaySpritesBeatFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
+             SpriteCount),
+         {}, SpriteBeatSamplers, {}),
+    // The finale's lines in warm light.
+    Bind(Instanced(
+             Draw(OverlaySpritesVertSource, OverlaySpritesDuskFragSource, Overlay, GL_TRIANGLES, 6, GL_LESS),
+             SpriteCount),
+         {}, SpriteDuskSamplers, {}),
     // Light shafts and lamp halos (passes 53-57, shafts/).
     // Pass 53: the sky near the sun at half size, where no surface hides it.
     Bind(FullScreen(ShaftsSunMaskFragSource, WriteColour), SunMaskUniforms, SunMaskSamplers, SunMaskBlocks),
@@ -726,12 +841,55 @@ constinit EffectDesc Effects[EffectCount] = {
                         GL_TRIANGLES, 6, GL_LESS),
                    StreetLampCount),
          LampHaloUniforms, LampHaloSamplers, LampHaloBlocks),
+    // Pass 55 at night: the halos with a streak through every lamp.
+    Bind(Instanced(Draw(ShaftsHalosVertSource, ShaftsHalosNightFragSource, EffectFlags::Blend | WriteColour,
+                        GL_TRIANGLES, 6, GL_LESS),
+                   StreetLampCount),
+         LampHaloNightUniforms, LampHaloNightSamplers, LampHaloNightBlocks),
     // Pass 56: shafts and halos as the overlay of the lit scene.
     Bind(FullScreen(ShaftsOverlayFragSource, WriteColour), {}, ShaftOverlaySamplers, {}),
     // The riding motorbike by day (daylight/).
     // Pass 57: the sun and the sky on the riding motorbike, over the overlay.
     Bind(FullScreen(DaylightVehicleFragSource, Overlay), VehicleDaylightUniforms, VehicleDaylightSamplers,
+         VehicleDaylightBlocks),
+    // Tables drawn before playback, and the night's dazzle.
+    // Pass 6: the street lamps' flicker, read by the halos.
+    FullScreen(ShaftsFlickerTableFragSource, Precompute | WriteColour),
+    // Pass 7: detail maps of grass, asphalt and rock, read by the near ground.
+    FullScreen(GbufferDetailTexturesFragSource, Precompute | WriteColour),
+    // Pass 9: the panorama the vehicle's lacquer mirrors.
+    FullScreen(DaylightProbeFragSource, Precompute | WriteColour),
+    // Pass 60: the bright texels of the night, lamps and lanterns.
+    Bind(Compute(DazzleCountNightCompSource, WriteColour, 128, 128), {}, DazzleCountNightSamplers,
+         DazzleCountNightBlocks),
+    // The rest stop's sign (sign/).
+    // Passes 12-15, before playback: the canvas's four panels, each in its quadrant.
+    FullScreen(SignValleyFragSource, Precompute | WriteColour),
+    FullScreen(SignEmblemFragSource, Precompute | WriteColour),
+    Bind(FullScreen(SignTitleFragSource, Precompute | WriteColour), {}, SignTitleSamplers, {}),
+    FullScreen(SignTubesFragSource, Precompute | WriteColour),
+    // Pass 11: the bulb band across the canvas, two triangles.
+    Draw(SignTickerVertSource, SignTickerFragSource, WriteColour, GL_TRIANGLES, 6, GL_LESS),
+    // Passes 16 and 17: the neon lit by the beat, its glow from coarse mips.
+    Bind(FullScreen(SignNeonFragSource, WriteColour), SignNeonUniforms, SignNeonSamplers, {}),
+    Bind(FullScreen(SignGlowFragSource, WriteColour), {}, SignGlowSamplers, {}),
+    // Pass 45: the board in the world (material 5, as the screen).
+    Bind(MeshDraw(SignBoardVertSource, SignBoardFragSource, GBufferWrite, Buffer1611Bytes, 1), {},
+         SignBoardSamplers, SignBoardBlocks),
+    // Images over the show (overlay/).
+    // Pass 81: the title card in the opening, a section card as each of six
+    // sections begins, the road's height profile as the ride starts, the
+    // place plates along the bottom as the camera reaches those places.
+    Bind(Card(OverlayPictureVertSource, OverlayTitleCardFragSource), TitleCardUniforms, TitleCardSamplers,
          {}),
+    Bind(Card(OverlayPictureVertSource, OverlaySectionCardFragSource), SectionCardUniforms,
+         SectionCardSamplers, {}),
+    Bind(Card(OverlayPictureVertSource, OverlayRouteFragSource), RouteCardUniforms, RouteCardSamplers, {}),
+    Bind(Card(OverlayPlateVertSource, OverlayRestStopPlateFragSource), RestStopPlateUniforms,
+         RestStopPlateSamplers, {}),
+    Bind(Card(OverlayPlateVertSource, OverlayPassPlateFragSource), PassPlateUniforms, PassPlateSamplers, {}),
+    // Pass 83: nightfall in the upper right, beside the credits.
+    Bind(Card(OverlayInsetVertSource, OverlayNightfallFragSource), NightfallUniforms, NightfallSamplers, {}),
 };
 
 namespace {

@@ -221,10 +221,10 @@ enum PassIndex : int32_t {
     LensRampPass,          // 3  id 500, precomputed
     LensTexturesPass,      // 4  id 501, precomputed
     CloudMapPass,          // 5  id 502, precomputed
-    GradientTablePass,     // 6  id 504, precomputed
-    DetailTexturesPass,    // 7  id 505, precomputed
+    FlickerTablePass,      // 6  id 504, precomputed: the street lamps' flicker
+    DetailTexturesPass,    // 7  id 505, precomputed: detail of the near ground
     VolumePass,            // 8  id 90, no clips
-    ProbePass,             // 9  id 40, precomputed
+    ProbePass,             // 9  id 40, precomputed: the valley the vehicle mirrors
     SkyPrecomputePass,     // 10 id 27, the sky of the first frame
     ShadowMapPass,         // 11 id 50, every frame until the finale
     FieldPass0,            // 12 id 50, precomputed
@@ -335,6 +335,7 @@ enum EffectIndex : int32_t {
     AntiAliasEffect,
     GrainEffect,
     FadeOverlayEffect,
+    CurtainOverlayEffect,
     ImageOverlayEffect,
     ScrollOverlayEffect,
     BarOverlayEffect,
@@ -347,6 +348,7 @@ enum EffectIndex : int32_t {
     Lit1300Effect,
     Lit1400Effect,
     Lit1700Effect,
+    Lit1700DewEffect,
     Lit1750Effect,
     Lit1800Effect,
     Lit1900Effect,
@@ -369,6 +371,10 @@ enum EffectIndex : int32_t {
     Shadow1200Effect,
     Shadow1300Effect,
     TerrainTimedEffect,
+    Shadow1100TimedEffect,
+    Shadow1400Effect,
+    Shadow3300Effect,
+    Shadow3400Effect,
     BikeBodyEffect,
     BikeWheelsEffect,
     ScreenEffect,
@@ -384,13 +390,39 @@ enum EffectIndex : int32_t {
     LightingEffect,
     // Titles, credits and sprites (overlay/).
     SpriteOverlayEffect,
+    SpriteRiseEffect,
+    SpriteSettleEffect,
+    SpriteBeatEffect,
+    SpriteDuskEffect,
     // Light shafts and lamp halos (passes 53-57, shafts/).
     SunMaskEffect,
     ShaftBlurEffect,
     LampHaloEffect,
+    LampHaloNightEffect,
     ShaftOverlayEffect,
     // The riding motorbike by day (daylight/).
     VehicleDaylightEffect,
+    // Tables drawn before playback, and the night's dazzle.
+    FlickerTableEffect,
+    DetailTexturesEffect,
+    ProbeEffect,
+    DazzleCountNightEffect,
+    // The rest stop's sign (passes 11-17 and its surface, sign/).
+    SignValleyEffect,
+    SignEmblemEffect,
+    SignTitleEffect,
+    SignTubesEffect,
+    SignTickerEffect,
+    SignNeonEffect,
+    SignGlowEffect,
+    SignBoardEffect,
+    // Images over the show (overlay/).
+    TitleCardEffect,
+    SectionCardEffect,
+    RouteCardEffect,
+    RestStopPlateEffect,
+    PassPlateEffect,
+    NightfallEffect,
     EffectCount
 };
 
@@ -446,6 +478,7 @@ enum ClipDataIndex : int32_t {
     Lit1300Data,
     Lit1400Data,
     Lit1700Data,
+    Lit1700DewData, // the houses in the finale's night
     Lit1750Data,
     Lit1800Data,
     Lit1900Data,
@@ -482,46 +515,68 @@ enum ClipDataIndex : int32_t {
     CreditsData,
     ProgressBarData,
     CutToBlackData,
+    CurtainData, // pass 80: the cut into the finale
     // Light shafts and lamp halos.
     SunMaskFinaleData,   // pass 53: the finale's sunset
     ShaftBlurFinaleData, // pass 54
     LampHaloDawnData,    // pass 55: the dawn and the fog, the finale's nightfall
     LampHaloFinaleData,
     ShaftOverlayData, // pass 56
-    // Tracks that follow the music.
-    // The light-mapped meshes' later clips (passes 20-42), where the camera sees them again.
-    Lit1200ClimbData,
-    Lit1400ClimbData,
-    Lit1700RideData,
-    Lit1700FinaleData,
-    Lit1750RideData,
-    Lit1750FinaleData,
-    Lit1800RideData,
-    Lit1800FinaleData,
-    Lit1900RideData,
-    Lit1900FinaleData,
-    Lit2000RideData,
-    Lit2000FinaleData,
-    Lit2100ImpactData,
-    Lit2100RideData,
-    Lit2100FinaleData,
-    Lit2200ClimbData,
-    Lit2300RideData,
-    Lit2300FinaleData,
-    Lit2600RideData,
-    Lit2700RideData,
-    Lit2800RideData,
-    Lit2800FinaleData,
-    Lit2900RideData,
-    Lit2900FinaleData,
-    Lit3000RideData,
-    Lit3000FinaleData,
-    Lit3100WideData,
-    Lit3200RideData,
-    Lit3200FinaleData,
-    Lit3400ClimbData,
     // The riding motorbike by day.
     VehicleDaylightData,
+    // Tables drawn before playback, and the night's dazzle.
+    FlickerTableData,
+    DetailTexturesData,
+    ProbeData,
+    DazzleCountNightData,
+    // Variants that no pass plays, each with the clip data a pass would run
+    // it with: the meshes' draws (the mesh tests draw them through it) and
+    // two camera takes (checked against the valley by the timeline tests).
+    Shadow1100VariantData,
+    Shadow1200VariantData,
+    Shadow1300VariantData,
+    TerrainTimedVariantData,
+    Shadow1100TimedVariantData,
+    Shadow1400VariantData,
+    Shadow3300VariantData,
+    Shadow3400VariantData,
+    OrbitTakeData, // camera takes
+    HighPassTakeData,
+    // The rest stop's sign.
+    SignValleyData, // passes 12-15: the canvas's four panels, before playback
+    SignEmblemData,
+    SignTitleData,
+    SignTubesData,
+    SignTickerData, // pass 11: the bulb band, the still view
+    SignNeonData,   // pass 16: the neon lit, the finale's nightfall ("e1" power)
+    SignGlowData,   // pass 17
+    SignBoardData,  // pass 45: the board in the world
+    // Images over the show.
+    SectionCardsData,
+    TitleCardData,
+    RestStopPlateData,
+    RouteCardData,
+    PassPlateData,
+    NightfallData,
+    SpritesDawnData,
+    SpritesFogData,
+    SpritesLanternsData,
+    SpritesClimbData,
+    SpritesWideData,
+    SpritesValleyData,
+    SpritesHeightData,
+    SpritesRideData,
+    SpritesRoadData,
+    SpritesSecondKmData,
+    SpritesBeatData,
+    SpritesThirdKmData,
+    SpritesBridgeData,
+    SpritesFourthKmData,
+    SpritesThinAirData,
+    SpritesSunsetData,
+    SpritesColumnData,
+    SpritesSummitData,
+    SpritesLastLampData,
     ClipDataCount
 };
 
@@ -533,6 +588,8 @@ extern PassDesc PassTable[PassCount];
 extern ClipData ClipDataRecords[ClipDataCount];
 extern const std::array<ClipData*, ClipDataCount> ClipDataEntries;
 extern const ClipDesc* RunOnceSlots[PassCount];
+// The world's daylight, read by every light-mapped mesh (timeline.cpp).
+extern UniformTrack DaylightTracks[1];
 
 } // namespace demo
 

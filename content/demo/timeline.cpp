@@ -16,6 +16,9 @@ namespace demo {
 namespace {
 
 constexpr int32_t ShowEnd = 16128;
+// The red fog's window, in which the march draws.
+constexpr int32_t FogStart = 1536;
+constexpr int32_t FogTicks = 1920;
 // The camera compute passes run until the last fade has ended.
 constexpr int32_t CameraEnd = 15744;
 
@@ -97,38 +100,6 @@ constexpr std::array DaylightKeys = {
     K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 110, Cosine),
     K(15100, 28, Cosine), K(15656, 10, Cosine),
 };
-// Shared by the clip data of the light-mapped meshes' clips that start at
-// tick 0, so each evaluation gives the same value.
-UniformTrack DaylightTracks[] = {Track(DaylightKeys)};
-
-// The same daylight for a clip that starts at show tick `start`, in the
-// clip's ticks: keys before the start fall below 0, so that the segment the
-// clip starts in stays whole and every mesh sees one daylight.
-constexpr std::array<ScalarKey, DaylightKeys.size()> DaylightFrom(int32_t start) {
-    std::array<ScalarKey, DaylightKeys.size()> keys = DaylightKeys;
-    for (ScalarKey& key : keys) {
-        key.tick -= start;
-    }
-    return keys;
-}
-constexpr auto DaylightFogKeys = DaylightFrom(1536);
-constexpr auto DaylightImpactKeys = DaylightFrom(5376);
-constexpr auto DaylightClimbKeys = DaylightFrom(5664);
-constexpr auto DaylightWideKeys = DaylightFrom(6048);
-constexpr auto DaylightRideKeys = DaylightFrom(7675);
-// The ride's second and third eight-bar runs.
-constexpr auto DaylightSecondRunKeys = DaylightFrom(8443);
-constexpr auto DaylightThirdRunKeys = DaylightFrom(9211);
-constexpr auto DaylightFinaleKeys = DaylightFrom(13056);
-UniformTrack DaylightFogTracks[] = {Track(DaylightFogKeys)};
-UniformTrack DaylightImpactTracks[] = {Track(DaylightImpactKeys)};
-UniformTrack DaylightClimbTracks[] = {Track(DaylightClimbKeys)};
-UniformTrack DaylightWideTracks[] = {Track(DaylightWideKeys)};
-UniformTrack DaylightRideTracks[] = {Track(DaylightRideKeys)};
-UniformTrack DaylightSecondRunTracks[] = {Track(DaylightSecondRunKeys)};
-UniformTrack DaylightThirdRunTracks[] = {Track(DaylightThirdRunKeys)};
-UniformTrack DaylightFinaleTracks[] = {Track(DaylightFinaleKeys)};
-
 // --- Light shafts and lamp halos -----------------------------------------------
 
 // A lead key, then `Bars` pulses on the downbeats from clip tick `first`:
@@ -187,7 +158,8 @@ constexpr std::array CardLayerKeys = CardKeys();
 constexpr std::array ClosingCardKeys = {K(0, 0, Step), K(1344, 0, Linear), K(1536, 255, Linear)};
 // The bar fills under the countdown to the drop.
 constexpr std::array BarKeys = {K(0, 0, Linear), K(384, 255, Linear)};
-// Short dips to black where the camera cuts: into the ride, into the finale.
+// Short dips to black where the camera cuts: into the ride a dip of the
+// whole picture, into the finale a curtain coming down and lifting again.
 constexpr std::array CutOpacityKeys = {K(0, 0, Linear), K(40, 255, Linear), K(56, 255, Linear),
                                        K(96, 0, Linear)};
 constexpr std::array CutColourKeys = {K(0, 0, Step)};
@@ -196,6 +168,7 @@ UniformTrack CardTracks[] = {Track(CardLayerKeys)};
 UniformTrack CreditTracks[] = {Track(ClosingCardKeys)};
 UniformTrack BarTracks[] = {Track(BarKeys)};
 UniformTrack CutTracks[] = {Track(CutOpacityKeys), Track(CutColourKeys)};
+UniformTrack CurtainTracks[] = {Track(CutOpacityKeys)};
 
 // --- Tracks that follow the music ---------------------------------------------
 
@@ -286,138 +259,149 @@ UniformTrack Flag3702Tracks[] = {Track(FlagGustKeys)};
 UniformTrack Tree3800Tracks[] = {Track(TreeGustKeys)};
 UniformTrack Tree3802Tracks[] = {Track(TreeGustKeys)};
 
+// The rest stop's sign: tracks.
+// The neon's power ("e1"), in its clip's ticks from 13824: dark, then
+// stuttering on over a beat as the finale's dusk falls, on to the end.
+constexpr std::array SignPowerKeys = {
+    K(0, 0, Step),    K(96, 0, Step),    K(120, 160, Step), K(128, 0, Step),   K(150, 220, Step),
+    K(156, 30, Step), K(170, 255, Step), K(190, 90, Step),  K(200, 255, Step),
+};
+UniformTrack SignPowerTracks[] = {Track(SignPowerKeys)};
+
+// Images over the show: tracks. A card's fade ("e1") from clip tick
+// `start` for `ticks`: in over `in`, out over `out`, on the beat.
+constexpr std::array<ScalarKey, 4> CardFade(int32_t start, int32_t ticks, int32_t in, int32_t out) {
+    return {K(start, 0, Step), K(start + in, 255, Cosine), K(start + ticks - out, 255, Linear),
+            K(start + ticks, 0, Cosine)};
+}
+// The six section cards, two bars each as their sections begin (the third
+// in the fog's last two bars, before the still view's own cards): the fade
+// ("e1") and the layer ("e2").
+constexpr int32_t SectionStarts[] = {0, 1536, 3264, 5376, 7680, 13056};
+constexpr int32_t SectionCardTicks = 192;
+constexpr std::array<ScalarKey, 24> SectionFadeKeys() {
+    std::array<ScalarKey, 24> keys{};
+    for (size_t k = 0; k < 6; ++k) {
+        const std::array<ScalarKey, 4> card = CardFade(SectionStarts[k], SectionCardTicks, 24, 48);
+        for (size_t j = 0; j < 4; ++j) {
+            keys[4 * k + j] = card[j];
+        }
+    }
+    return keys;
+}
+constexpr std::array<ScalarKey, 6> SectionLayerKeys() {
+    std::array<ScalarKey, 6> keys{};
+    for (size_t k = 0; k < 6; ++k) {
+        keys[k] = K(SectionStarts[k], static_cast<uint8_t>(k), Step);
+    }
+    return keys;
+}
+constexpr std::array SectionCardFadeKeys = SectionFadeKeys();
+constexpr std::array SectionCardLayerKeys = SectionLayerKeys();
+constexpr int32_t SectionCardsEnd = 13056 + SectionCardTicks;
+// The title card over four bars after the presenter; the plates as the
+// camera reaches the rest stop and, at the ride's end, the pass; the road's
+// profile after the ride's section card; nightfall as the sky darkens.
+constexpr std::array TitleCardKeys = CardFade(0, 576, 96, 96);
+constexpr std::array RestStopPlateKeys = CardFade(0, 576, 48, 96);
+constexpr std::array RouteCardKeys = CardFade(0, 480, 48, 96);
+constexpr std::array PassPlateKeys = CardFade(0, 528, 48, 96);
+constexpr std::array NightfallKeys = CardFade(0, 768, 96, 96);
+
+UniformTrack SectionCardTracks[] = {Track(SectionCardFadeKeys), Track(SectionCardLayerKeys)};
+UniformTrack TitleCardTracks[] = {Track(TitleCardKeys)};
+UniformTrack RestStopPlateTracks[] = {Track(RestStopPlateKeys)};
+UniformTrack RouteCardTracks[] = {Track(RouteCardKeys)};
+UniformTrack PassPlateTracks[] = {Track(PassPlateKeys)};
+UniformTrack NightfallTracks[] = {Track(NightfallKeys)};
+
 TransformTrack CameraTracks[] = {
-    Path(camera::OpeningKeys), Path(camera::FogKeys),  Path(camera::ImpactKeys), Path(camera::ClimbKeys),
-    Path(camera::WideKeys),    Path(camera::RideKeys), Path(camera::FinaleKeys), Path(camera::RideEchoKeys),
+    Path(camera::OpeningKeys),      Path(camera::FogKeys),      Path(camera::ImpactKeys),
+    Path(camera::ClimbKeys),        Path(camera::WideKeys),     Path(camera::RideKeys),
+    Path(camera::FinaleKeys),       Path(camera::RideEchoKeys), Path(camera::OrbitTakeKeys),
+    Path(camera::HighPassTakeKeys),
 };
 
 } // namespace
 
+// The world's daylight is evaluated once a frame by the G-buffer clear's
+// clip, which runs the whole show from tick 0, and every light-mapped mesh
+// reads it through its binding's default track (effects.cpp): a mesh's clips
+// can start anywhere and share one clip data, and every mesh sees one
+// daylight. The riding motorbike's daylight pass runs from tick 0 with the
+// same keys.
+constinit UniformTrack DaylightTracks[1] = {Track(DaylightKeys)};
+
 // In ClipDataIndex order.
 constinit ClipData ClipDataRecords[ClipDataCount] = {
-    Moves(&CameraTracks[0]),
-    Moves(&CameraTracks[1]),
-    Moves(&CameraTracks[2]),
-    Moves(&CameraTracks[3]),
-    Moves(&CameraTracks[4]),
-    Moves(&CameraTracks[5]),
-    Moves(&CameraTracks[6]),
-    Moves(&CameraTracks[7]),
-    Runs(CameraCopyEffect),
-    Runs(CameraDeriveEffect),
-    Runs(TransparencyResetEffect),
-    Runs(GBufferClearEffect),
-    Runs(FadeLayerEffect, FadeTracks),
-    Runs(SkyFirstEffect, SkyFirstTracks),
-    Runs(LinearDepthEffect),
-    Runs(HalfGBufferEffect),
-    Runs(HalfDepthEffect),
-    Runs(SkyEffect, SkyDawnTracks),
-    Runs(SkyEffect, SkyMorningTracks),
-    Runs(SkyEffect, SkyFinaleTracks),
-    Runs(FogMarchEffect),
-    Runs(FogBlurHorizontalEffect),
-    Runs(FogBlurVerticalEffect),
-    Runs(FogCompositeEffect),
-    Runs(PreviousFrameCopyEffect),
-    Runs(ScreenBlendEffect),
-    Runs(LensRampEffect),
-    Runs(LensTexturesEffect),
-    Runs(CloudCoverEffect),
-    Runs(CircleOfConfusionEffect),
-    Runs(BokehFirstEffect),
-    Runs(BokehSecondEffect),
-    Runs(DepthOfFieldEffect),
-    Runs(GlowDownEffect),
-    Runs(GlowUpEffect),
-    Runs(GlareFirstEffect),
-    Runs(GlareSecondEffect),
-    Runs(ToneMapEffect),
-    Runs(AntiAliasEffect),
-    Runs(GrainEffect),
-    Runs(BrightPartsEffect),
-    Runs(DazzleResetEffect),
-    Runs(DazzleCountEffect),
-    Runs(Lit1100Effect, DaylightTracks),
-    Runs(Lit1200Effect, DaylightTracks),
-    Runs(Lit1300Effect, DaylightTracks),
-    Runs(Lit1400Effect, DaylightTracks),
-    Runs(Lit1700Effect, DaylightFogTracks),
-    Runs(Lit1750Effect, DaylightFogTracks),
-    Runs(Lit1800Effect, DaylightFogTracks),
-    Runs(Lit1900Effect, DaylightFogTracks),
-    Runs(Lit2000Effect, DaylightFogTracks),
-    Runs(Lit2100Effect, DaylightFogTracks),
-    Runs(Lit2200Effect, DaylightTracks),
-    Runs(Lit2300Effect, DaylightFogTracks),
-    Runs(Lit2400Effect, DaylightTracks),
-    Runs(Lit2500Effect, DaylightTracks),
-    Runs(Lit2600Effect, DaylightTracks),
-    Runs(Lit2700Effect, DaylightFogTracks),
-    Runs(Lit2800Effect, DaylightFogTracks),
-    Runs(Lit2900Effect, DaylightFogTracks),
-    Runs(Lit3000Effect, DaylightFogTracks),
-    Runs(Lit3100Effect, DaylightTracks),
-    Runs(Lit3200Effect, DaylightFogTracks),
-    Runs(Lit3300Effect, DaylightTracks),
-    Runs(Lit3400Effect, DaylightTracks),
-    Runs(BikeBodyEffect),
-    Runs(BikeWheelsEffect),
-    Runs(ScreenEffect, ScreenTracks),
-    Runs(LanternsEffect, LanternTracks),
-    Runs(Flag3700Effect, Flag3700Tracks),
-    Runs(Flag3702Effect, Flag3702Tracks),
-    Runs(Tree3800Effect, Tree3800Tracks),
-    Runs(Tree3802Effect, Tree3802Tracks),
-    Runs(SmokeEffect, SmokeTracks),
-    Runs(SparksEffect, SparkTracks),
-    Runs(GlassEffect),
-    Runs(LightingEffect),
-    Runs(SpriteOverlayEffect),
-    Runs(ImageOverlayEffect, CardTracks),
-    Runs(ScrollOverlayEffect, CreditTracks),
-    Runs(BarOverlayEffect, BarTracks),
-    Runs(FadeOverlayEffect, CutTracks),
+    Moves(&CameraTracks[0]), Moves(&CameraTracks[1]), Moves(&CameraTracks[2]), Moves(&CameraTracks[3]),
+    Moves(&CameraTracks[4]), Moves(&CameraTracks[5]), Moves(&CameraTracks[6]), Moves(&CameraTracks[7]),
+    Runs(CameraCopyEffect), Runs(CameraDeriveEffect), Runs(TransparencyResetEffect),
+    Runs(GBufferClearEffect, DaylightTracks), Runs(FadeLayerEffect, FadeTracks),
+    Runs(SkyFirstEffect, SkyFirstTracks), Runs(LinearDepthEffect), Runs(HalfGBufferEffect),
+    Runs(HalfDepthEffect), Runs(SkyEffect, SkyDawnTracks), Runs(SkyEffect, SkyMorningTracks),
+    Runs(SkyEffect, SkyFinaleTracks), Runs(FogMarchEffect), Runs(FogBlurHorizontalEffect),
+    Runs(FogBlurVerticalEffect), Runs(FogCompositeEffect), Runs(PreviousFrameCopyEffect),
+    Runs(ScreenBlendEffect), Runs(LensRampEffect), Runs(LensTexturesEffect), Runs(CloudCoverEffect),
+    Runs(CircleOfConfusionEffect), Runs(BokehFirstEffect), Runs(BokehSecondEffect), Runs(DepthOfFieldEffect),
+    Runs(GlowDownEffect), Runs(GlowUpEffect), Runs(GlareFirstEffect), Runs(GlareSecondEffect),
+    Runs(ToneMapEffect), Runs(AntiAliasEffect), Runs(GrainEffect), Runs(BrightPartsEffect),
+    Runs(DazzleResetEffect), Runs(DazzleCountEffect), Runs(Lit1100Effect), Runs(Lit1200Effect),
+    Runs(Lit1300Effect), Runs(Lit1400Effect), Runs(Lit1700Effect), Runs(Lit1700DewEffect),
+    Runs(Lit1750Effect), Runs(Lit1800Effect), Runs(Lit1900Effect), Runs(Lit2000Effect), Runs(Lit2100Effect),
+    Runs(Lit2200Effect), Runs(Lit2300Effect), Runs(Lit2400Effect), Runs(Lit2500Effect), Runs(Lit2600Effect),
+    Runs(Lit2700Effect), Runs(Lit2800Effect), Runs(Lit2900Effect), Runs(Lit3000Effect), Runs(Lit3100Effect),
+    Runs(Lit3200Effect), Runs(Lit3300Effect), Runs(Lit3400Effect), Runs(BikeBodyEffect),
+    Runs(BikeWheelsEffect), Runs(ScreenEffect, ScreenTracks), Runs(LanternsEffect, LanternTracks),
+    Runs(Flag3700Effect, Flag3700Tracks), Runs(Flag3702Effect, Flag3702Tracks),
+    Runs(Tree3800Effect, Tree3800Tracks), Runs(Tree3802Effect, Tree3802Tracks),
+    Runs(SmokeEffect, SmokeTracks), Runs(SparksEffect, SparkTracks), Runs(GlassEffect), Runs(LightingEffect),
+    Runs(SpriteRiseEffect), // the presenter
+    Runs(ImageOverlayEffect, CardTracks), Runs(ScrollOverlayEffect, CreditTracks),
+    Runs(BarOverlayEffect, BarTracks), Runs(FadeOverlayEffect, CutTracks),
+    Runs(CurtainOverlayEffect, CurtainTracks),
     // Light shafts and lamp halos.
-    Runs(SunMaskEffect, SunMaskFinaleTracks),
-    Runs(ShaftBlurEffect, ShaftBlurFinaleTracks),
-    Runs(LampHaloEffect, HaloDawnTracks),
-    Runs(LampHaloEffect, HaloFinaleTracks),
+    Runs(SunMaskEffect, SunMaskFinaleTracks), Runs(ShaftBlurEffect, ShaftBlurFinaleTracks),
+    Runs(LampHaloEffect, HaloDawnTracks), Runs(LampHaloNightEffect, HaloFinaleTracks),
     Runs(ShaftOverlayEffect),
-    // Tracks that follow the music.
-    // The light-mapped meshes' later clips, each with the daylight from its start.
-    Runs(Lit1200Effect, DaylightClimbTracks),
-    Runs(Lit1400Effect, DaylightClimbTracks),
-    Runs(Lit1700Effect, DaylightSecondRunTracks),
-    Runs(Lit1700Effect, DaylightFinaleTracks),
-    Runs(Lit1750Effect, DaylightThirdRunTracks),
-    Runs(Lit1750Effect, DaylightFinaleTracks),
-    Runs(Lit1800Effect, DaylightRideTracks),
-    Runs(Lit1800Effect, DaylightFinaleTracks),
-    Runs(Lit1900Effect, DaylightRideTracks),
-    Runs(Lit1900Effect, DaylightFinaleTracks),
-    Runs(Lit2000Effect, DaylightRideTracks),
-    Runs(Lit2000Effect, DaylightFinaleTracks),
-    Runs(Lit2100Effect, DaylightImpactTracks),
-    Runs(Lit2100Effect, DaylightSecondRunTracks),
-    Runs(Lit2100Effect, DaylightFinaleTracks),
-    Runs(Lit2200Effect, DaylightClimbTracks),
-    Runs(Lit2300Effect, DaylightSecondRunTracks),
-    Runs(Lit2300Effect, DaylightFinaleTracks),
-    Runs(Lit2600Effect, DaylightRideTracks),
-    Runs(Lit2700Effect, DaylightRideTracks),
-    Runs(Lit2800Effect, DaylightThirdRunTracks),
-    Runs(Lit2800Effect, DaylightFinaleTracks),
-    Runs(Lit2900Effect, DaylightRideTracks),
-    Runs(Lit2900Effect, DaylightFinaleTracks),
-    Runs(Lit3000Effect, DaylightRideTracks),
-    Runs(Lit3000Effect, DaylightFinaleTracks),
-    Runs(Lit3100Effect, DaylightWideTracks),
-    Runs(Lit3200Effect, DaylightThirdRunTracks),
-    Runs(Lit3200Effect, DaylightFinaleTracks),
-    Runs(Lit3400Effect, DaylightClimbTracks),
     // The riding motorbike by day.
     Runs(VehicleDaylightEffect, DaylightTracks),
+    // Tables drawn before playback, and the night's dazzle.
+    Runs(FlickerTableEffect), Runs(DetailTexturesEffect), Runs(ProbeEffect), Runs(DazzleCountNightEffect),
+    // Variants no pass plays.
+    Runs(Shadow1100Effect), Runs(Shadow1200Effect), Runs(Shadow1300Effect), Runs(TerrainTimedEffect),
+    Runs(Shadow1100TimedEffect), Runs(Shadow1400Effect), Runs(Shadow3300Effect), Runs(Shadow3400Effect),
+    Moves(&CameraTracks[8]), Moves(&CameraTracks[9]),
+    // The rest stop's sign.
+    Runs(SignValleyEffect), Runs(SignEmblemEffect), Runs(SignTitleEffect), Runs(SignTubesEffect),
+    Runs(SignTickerEffect), Runs(SignNeonEffect, SignPowerTracks), Runs(SignGlowEffect),
+    Runs(SignBoardEffect),
+    // Images over the show.
+    Runs(SectionCardEffect, SectionCardTracks), Runs(TitleCardEffect, TitleCardTracks),
+    Runs(RestStopPlateEffect, RestStopPlateTracks), Runs(RouteCardEffect, RouteCardTracks),
+    Runs(PassPlateEffect, PassPlateTracks), Runs(NightfallEffect, NightfallTracks),
+    // One record per title group of the sprite layer, after SpritesData, in
+    // its manner: titles rise into place, captions settle, the ride's
+    // distances and tempo pulse with the beat, the finale's lines are warm.
+    Runs(SpriteOverlayEffect), // Dawn
+    Runs(SpriteRiseEffect),    // Fog
+    Runs(SpriteSettleEffect),  // Lanterns
+    Runs(SpriteOverlayEffect), // Climb
+    Runs(SpriteOverlayEffect), // Wide
+    Runs(SpriteSettleEffect),  // Valley
+    Runs(SpriteOverlayEffect), // Height
+    Runs(SpriteRiseEffect),    // Ride
+    Runs(SpriteSettleEffect),  // Road
+    Runs(SpriteBeatEffect),    // SecondKm
+    Runs(SpriteBeatEffect),    // Beat
+    Runs(SpriteBeatEffect),    // ThirdKm
+    Runs(SpriteSettleEffect),  // Bridge
+    Runs(SpriteBeatEffect),    // FourthKm
+    Runs(SpriteOverlayEffect), // ThinAir
+    Runs(SpriteDuskEffect),    // Sunset
+    Runs(SpriteOverlayEffect), // Column
+    Runs(SpriteDuskEffect),    // Summit
+    Runs(SpriteDuskEffect),    // LastLamp
 };
 
 namespace {
@@ -444,6 +428,9 @@ ClipDesc PreviousFrameCopyClips[] = {Clip(0, ShowEnd, PreviousFrameCopyData)};
 ClipDesc LensRampClips[] = {Clip(0, 96, LensRampData)};
 ClipDesc LensTexturesClips[] = {Clip(0, 96, LensTexturesData)};
 ClipDesc CloudCoverClips[] = {Clip(0, 96, CloudCoverData)};
+ClipDesc FlickerTableClips[] = {Clip(0, 96, FlickerTableData)};
+ClipDesc DetailTexturesClips[] = {Clip(0, 96, DetailTexturesData)};
+ClipDesc ProbeClips[] = {Clip(0, 96, ProbeData)};
 ClipDesc FadeLayerClips[] = {Clip(0, ShowEnd, FadeLayerData)};
 ClipDesc CircleOfConfusionClips[] = {Clip(0, ShowEnd, CircleOfConfusionData)};
 ClipDesc BokehFirstClips[] = {Clip(0, ShowEnd, BokehFirstData)};
@@ -469,8 +456,11 @@ ClipDesc SkyClips[] = {
 // The finale's time of day evaluated again after the lit scene.
 ClipDesc SkyTimeClips[] = {Clip(13056, SkyFinaleTicks, SkyFinaleData)};
 ClipDesc LinearDepthClips[] = {Clip(0, ShowEnd, LinearDepthData)};
-ClipDesc HalfGBufferClips[] = {Clip(0, ShowEnd, HalfGBufferData)};
-ClipDesc HalfDepthClips[] = {Clip(0, ShowEnd, HalfDepthData)};
+// The half-size G-buffer and distance feed the march only inside the fog's
+// window; outside it the march writes no fog, which the blurs and the
+// composite pass on unchanged whatever distances they weigh it by.
+ClipDesc HalfGBufferClips[] = {Clip(FogStart, FogTicks, HalfGBufferData)};
+ClipDesc HalfDepthClips[] = {Clip(FogStart, FogTicks, HalfDepthData)};
 ClipDesc FogMarchClips[] = {Clip(0, ShowEnd, FogMarchData)};
 ClipDesc FogRowBlurClips[] = {Clip(0, ShowEnd, FogBlurHorizontalData)};
 ClipDesc FogColumnBlurClips[] = {Clip(0, ShowEnd, FogBlurVerticalData)};
@@ -478,42 +468,40 @@ ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
 // The world into the G-buffer, each mesh only in the sections (and, in the
 // ride, the eight-bar runs) in which the camera sees some of it within 128 m:
 // the sections meet at camera cuts, and a run ends a bar or more after the
-// last frame that sees it.
+// last frame that sees it. Where only the still view and the impact's few
+// bars, or the ride's last bars, lie between two such windows, one clip
+// spans both: the still view draws its sky every frame and costs far more.
 ClipDesc Lit1100Clips[] = {Clip(0, ShowEnd, Lit1100Data)};
-ClipDesc Lit1200Clips[] = {Clip(0, 3456, Lit1200Data), Clip(5664, ShowEnd - 5664, Lit1200ClimbData)};
+ClipDesc Lit1200Clips[] = {Clip(0, ShowEnd, Lit1200Data)};
 ClipDesc Lit1300Clips[] = {Clip(0, ShowEnd, Lit1300Data)};
-ClipDesc Lit1400Clips[] = {Clip(0, 3456, Lit1400Data), Clip(5664, ShowEnd - 5664, Lit1400ClimbData)};
-ClipDesc Lit1700Clips[] = {Clip(1536, 4512, Lit1700Data), Clip(8443, 3072, Lit1700RideData),
-                           Clip(13056, ShowEnd - 13056, Lit1700FinaleData)};
-ClipDesc Lit1750Clips[] = {Clip(1536, 4512, Lit1750Data), Clip(9211, 3072, Lit1750RideData),
-                           Clip(13056, ShowEnd - 13056, Lit1750FinaleData)};
-ClipDesc Lit1800Clips[] = {Clip(1536, 4512, Lit1800Data), Clip(7675, 3840, Lit1800RideData),
-                           Clip(13056, ShowEnd - 13056, Lit1800FinaleData)};
-ClipDesc Lit1900Clips[] = {Clip(1536, 1920, Lit1900Data), Clip(7675, 3072, Lit1900RideData),
-                           Clip(13056, ShowEnd - 13056, Lit1900FinaleData)};
-ClipDesc Lit2000Clips[] = {Clip(1536, 4512, Lit2000Data), Clip(7675, 4608, Lit2000RideData),
-                           Clip(13056, ShowEnd - 13056, Lit2000FinaleData)};
-ClipDesc Lit2100Clips[] = {Clip(1536, 1920, Lit2100Data), Clip(5376, 672, Lit2100ImpactData),
-                           Clip(8443, 3840, Lit2100RideData),
-                           Clip(13056, ShowEnd - 13056, Lit2100FinaleData)};
-ClipDesc Lit2200Clips[] = {Clip(0, 3456, Lit2200Data), Clip(5664, ShowEnd - 5664, Lit2200ClimbData)};
-ClipDesc Lit2300Clips[] = {Clip(1536, 4512, Lit2300Data), Clip(8443, 3840, Lit2300RideData),
-                           Clip(13056, ShowEnd - 13056, Lit2300FinaleData)};
+ClipDesc Lit1400Clips[] = {Clip(0, ShowEnd, Lit1400Data)};
+ClipDesc Lit1700Clips[] = {Clip(1536, 4512, Lit1700Data), Clip(8443, 3072, Lit1700Data),
+                           Clip(13056, ShowEnd - 13056, Lit1700DewData)};
+ClipDesc Lit1750Clips[] = {Clip(1536, 4512, Lit1750Data), Clip(9211, ShowEnd - 9211, Lit1750Data)};
+ClipDesc Lit1800Clips[] = {Clip(1536, 4512, Lit1800Data), Clip(7675, 3840, Lit1800Data),
+                           Clip(13056, ShowEnd - 13056, Lit1800Data)};
+ClipDesc Lit1900Clips[] = {Clip(1536, 1920, Lit1900Data), Clip(7675, 3072, Lit1900Data),
+                           Clip(13056, ShowEnd - 13056, Lit1900Data)};
+ClipDesc Lit2000Clips[] = {Clip(1536, 4512, Lit2000Data), Clip(7675, 4608, Lit2000Data),
+                           Clip(13056, ShowEnd - 13056, Lit2000Data)};
+ClipDesc Lit2100Clips[] = {Clip(1536, 4512, Lit2100Data), Clip(8443, 3840, Lit2100Data),
+                           Clip(13056, ShowEnd - 13056, Lit2100Data)};
+ClipDesc Lit2200Clips[] = {Clip(0, ShowEnd, Lit2200Data)};
+ClipDesc Lit2300Clips[] = {Clip(1536, 4512, Lit2300Data), Clip(8443, 3840, Lit2300Data),
+                           Clip(13056, ShowEnd - 13056, Lit2300Data)};
 ClipDesc Lit2400Clips[] = {Clip(0, ShowEnd, Lit2400Data)};
 ClipDesc Lit2500Clips[] = {Clip(0, ShowEnd, Lit2500Data)};
-ClipDesc Lit2600Clips[] = {Clip(0, 3456, Lit2600Data), Clip(7675, 2304, Lit2600RideData)};
-ClipDesc Lit2700Clips[] = {Clip(1536, 4512, Lit2700Data), Clip(7675, ShowEnd - 7675, Lit2700RideData)};
-ClipDesc Lit2800Clips[] = {Clip(1536, 4512, Lit2800Data), Clip(9211, 3072, Lit2800RideData),
-                           Clip(13056, ShowEnd - 13056, Lit2800FinaleData)};
-ClipDesc Lit2900Clips[] = {Clip(1536, 1920, Lit2900Data), Clip(7675, 3840, Lit2900RideData),
-                           Clip(13056, ShowEnd - 13056, Lit2900FinaleData)};
-ClipDesc Lit3000Clips[] = {Clip(1536, 1920, Lit3000Data), Clip(7675, 3840, Lit3000RideData),
-                           Clip(13056, ShowEnd - 13056, Lit3000FinaleData)};
-ClipDesc Lit3100Clips[] = {Clip(0, 1536, Lit3100Data), Clip(6048, 1627, Lit3100WideData)};
-ClipDesc Lit3200Clips[] = {Clip(1536, 4512, Lit3200Data), Clip(9211, 3072, Lit3200RideData),
-                           Clip(13056, ShowEnd - 13056, Lit3200FinaleData)};
+ClipDesc Lit2600Clips[] = {Clip(0, 3456, Lit2600Data), Clip(7675, 2304, Lit2600Data)};
+ClipDesc Lit2700Clips[] = {Clip(1536, 4512, Lit2700Data), Clip(7675, ShowEnd - 7675, Lit2700Data)};
+ClipDesc Lit2800Clips[] = {Clip(1536, 4512, Lit2800Data), Clip(9211, ShowEnd - 9211, Lit2800Data)};
+ClipDesc Lit2900Clips[] = {Clip(1536, 1920, Lit2900Data), Clip(7675, 3840, Lit2900Data),
+                           Clip(13056, ShowEnd - 13056, Lit2900Data)};
+ClipDesc Lit3000Clips[] = {Clip(1536, 1920, Lit3000Data), Clip(7675, 3840, Lit3000Data),
+                           Clip(13056, ShowEnd - 13056, Lit3000Data)};
+ClipDesc Lit3100Clips[] = {Clip(0, 1536, Lit3100Data), Clip(6048, 1627, Lit3100Data)};
+ClipDesc Lit3200Clips[] = {Clip(1536, 4512, Lit3200Data), Clip(9211, ShowEnd - 9211, Lit3200Data)};
 ClipDesc Lit3300Clips[] = {Clip(0, ShowEnd, Lit3300Data)};
-ClipDesc Lit3400Clips[] = {Clip(0, 3456, Lit3400Data), Clip(5664, ShowEnd - 5664, Lit3400ClimbData)};
+ClipDesc Lit3400Clips[] = {Clip(0, ShowEnd, Lit3400Data)};
 // The motorbike: parked at the rest stop from the fog to the climb while a
 // second one rides past it, then riding the road again every eight bars of
 // the ride: each clip sends it from a third of the path to its end in about
@@ -529,25 +517,44 @@ ClipDesc BikeWheelsClips[] = {
     Clip(11515, 768, BikeWheelsData), Clip(12283, 773, BikeWheelsData),
 };
 ClipDesc LightingClips[] = {Clip(0, ShowEnd, LightingData)};
-// Titles and credits from the sprite atlas, one clip per title in the window
-// the sprite table shows it (a title's clip ends where the next begins, so
-// that no sprite is drawn twice): the opening's title card and title, the
-// fog, the wide valley, the ride, the nightfall and the counted valley.
+// Titles and captions from the sprite atlas, one clip and one clip data per
+// group of lines, each clip covering its group's windows in the sprite
+// table and ending where the next begins, so that no sprite is drawn twice.
 ClipDesc SpriteClips[] = {
-    Clip(96, 336, SpritesData),    Clip(432, 960, SpritesData),  Clip(1632, 480, SpritesData),
-    Clip(6144, 576, SpritesData),  Clip(7704, 456, SpritesData), Clip(13104, 432, SpritesData),
-    Clip(13536, 960, SpritesData),
+    Clip(240, 480, SpritesData),           Clip(1344, 192, SpritesDawnData),
+    Clip(2304, 576, SpritesFogData),       Clip(2880, 384, SpritesLanternsData),
+    Clip(5664, 384, SpritesClimbData),     Clip(6144, 576, SpritesWideData),
+    Clip(6720, 480, SpritesValleyData),    Clip(7200, 408, SpritesHeightData),
+    Clip(8352, 576, SpritesRideData),      Clip(8928, 576, SpritesRoadData),
+    Clip(9504, 480, SpritesSecondKmData),  Clip(9984, 576, SpritesBeatData),
+    Clip(10560, 480, SpritesThirdKmData),  Clip(11040, 576, SpritesBridgeData),
+    Clip(11616, 480, SpritesFourthKmData), Clip(12096, 384, SpritesThinAirData),
+    Clip(13248, 288, SpritesSunsetData),   Clip(13536, 960, SpritesColumnData),
+    Clip(14592, 384, SpritesSummitData),   Clip(14976, 384, SpritesLastLampData),
 };
-ClipDesc CardClips[] = {Clip(3456, 1920, CardsData)};
+// Cards over the picture, one at a time: the section cards (one clip for
+// all six), the title card, the rest stop's plate, the still view's cards,
+// the road's profile and the pass's plate.
+ClipDesc CardClips[] = {
+    Clip(0, SectionCardsEnd, SectionCardsData),
+    Clip(768, 576, TitleCardData),
+    Clip(1728, 576, RestStopPlateData),
+    Clip(3456, 1920, CardsData),
+    Clip(7872, 480, RouteCardData),
+    Clip(12480, 528, PassPlateData),
+};
 // The credits roll from bar 148, as the bells come in and the counted
-// valley has risen past, the sun already down behind them.
-ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(14208, ShowEnd - 14208, CreditsData)};
-ClipDesc CutClips[] = {Clip(7627, 96, CutToBlackData), Clip(13008, 96, CutToBlackData)};
+// valley has risen past, the sun already down behind them; nightfall joins
+// them in the upper right as the night comes.
+ClipDesc CreditAndBarClips[] = {Clip(4992, 384, ProgressBarData), Clip(14208, ShowEnd - 14208, CreditsData),
+                                Clip(14592, 768, NightfallData)};
+ClipDesc CutClips[] = {Clip(7627, 96, CutToBlackData), Clip(13008, 96, CurtainData)};
 // The screen showing its film, the lanterns around the parked motorbike,
-// flags and trees in the wind.
+// flags and trees in the wind, the rest stop's sign.
 ClipDesc PlacedClips[] = {
-    Clip(0, ShowEnd, ScreenData),   Clip(0, ShowEnd, LanternsData), Clip(0, ShowEnd, Flag3700Data),
-    Clip(0, ShowEnd, Flag3702Data), Clip(0, ShowEnd, Tree3800Data), Clip(0, ShowEnd, Tree3802Data),
+    Clip(0, ShowEnd, ScreenData),    Clip(0, ShowEnd, LanternsData), Clip(0, ShowEnd, Flag3700Data),
+    Clip(0, ShowEnd, Flag3702Data),  Clip(0, ShowEnd, Tree3800Data), Clip(0, ShowEnd, Tree3802Data),
+    Clip(0, ShowEnd, SignBoardData),
 };
 // The ride's camera path again from 7680, seen only by the passes after this.
 ClipDesc RideEchoClips[] = {Clip(7680, 5376, RideCameraEchoData)};
@@ -558,8 +565,10 @@ ClipDesc TransparentClips[] = {Clip(0, ShowEnd, SmokeData), Clip(0, ShowEnd, Spa
 ClipDesc BrightPartsClips[] = {Clip(0, ShowEnd, BrightPartsData)};
 ClipDesc DazzleResetClips[] = {Clip(0, ShowEnd, DazzleResetData)};
 // Counting is costly on a slow GPU, and only the finale looks into the
-// setting sun; elsewhere the reset counters leave no veil.
-ClipDesc DazzleCountClips[] = {Clip(13056, 1800, DazzleCountData)};
+// setting sun, and then into the lamps of the night; elsewhere the reset
+// counters leave no veil.
+ClipDesc DazzleCountClips[] = {Clip(13056, 1800, DazzleCountData),
+                               Clip(14856, ShowEnd - 14856, DazzleCountNightData)};
 // Light shafts and lamp halos, only where they can show: the shafts until
 // the finale's sun has set, the halos from the dawn to the fog's end and
 // from the finale's dusk, the overlay wherever either runs.
@@ -570,6 +579,19 @@ ClipDesc ShaftOverlayClips[] = {Clip(0, 3456, ShaftOverlayData), Clip(13056, 307
 // The riding motorbike in the daylight, the whole show (its clip starts at 0
 // so that the world's daylight keys serve).
 ClipDesc VehicleDaylightClips[] = {Clip(0, ShowEnd, VehicleDaylightData)};
+// The rest stop's sign: clips.
+// Its canvas painted once before playback; the bulb band stepping through
+// the still view, whose camera holds on the sign; the neon and its glow from
+// the finale's dusk. Drawing into a 2048 x 2048 float target regenerates its
+// mipmaps, too costly where the sky stands still, so the targets keep what
+// was drawn last in between (51 and 52 are blank until the finale).
+ClipDesc SignValleyClips[] = {Clip(0, 96, SignValleyData)};
+ClipDesc SignEmblemClips[] = {Clip(0, 96, SignEmblemData)};
+ClipDesc SignTitleClips[] = {Clip(0, 96, SignTitleData)};
+ClipDesc SignTubesClips[] = {Clip(0, 96, SignTubesData)};
+ClipDesc SignTickerClips[] = {Clip(3456, 1920, SignTickerData)};
+ClipDesc SignNeonClips[] = {Clip(13824, ShowEnd - 13824, SignNeonData)};
+ClipDesc SignGlowClips[] = {Clip(13824, ShowEnd - 13824, SignGlowData)};
 
 template <size_t N> constexpr PassDesc Pass(int32_t target, int32_t clear, ClipDesc (&clips)[N]) {
     return PassDesc{target, clear, clips, static_cast<int32_t>(N), {}};
@@ -596,18 +618,18 @@ PassDesc PassTable[PassCount] = {
     Pass(Into(Fbo500), 0, LensRampClips),           // 3
     Pass(Into(Fbo501), 0, LensTexturesClips),       // 4
     Pass(Into(Fbo502), 0, CloudCoverClips),         // 5
-    Pass(Into(Fbo504), 0),                          // 6
-    Pass(Into(Fbo505), 0),                          // 7
+    Pass(Into(Fbo504), 0, FlickerTableClips),       // 6
+    Pass(Into(Fbo505), 0, DetailTexturesClips),     // 7
     Pass(Into(Fbo90), 0),                           // 8
-    Pass(Into(Fbo40), Clears),                      // 9
+    Pass(Into(Fbo40), Clears, ProbeClips),          // 9
     Pass(Into(Fbo27), 0, SkyFirstClips),            // 10
-    Pass(Into(Fbo50), 0),                           // 11
-    Pass(Into(Fbo50), 0),                           // 12
-    Pass(Into(Fbo50), 0),                           // 13
-    Pass(Into(Fbo50), 0),                           // 14
-    Pass(Into(Fbo50), 0),                           // 15
-    Pass(Into(Fbo51), 0),                           // 16
-    Pass(Into(Fbo52), 0),                           // 17
+    Pass(Into(Fbo50), 0, SignTickerClips),          // 11
+    Pass(Into(Fbo50), 0, SignValleyClips),          // 12
+    Pass(Into(Fbo50), 0, SignEmblemClips),          // 13
+    Pass(Into(Fbo50), 0, SignTitleClips),           // 14
+    Pass(Into(Fbo50), 0, SignTubesClips),           // 15
+    Pass(Into(Fbo51), 0, SignNeonClips),            // 16
+    Pass(Into(Fbo52), 0, SignGlowClips),            // 17
     Pass(ComputeTarget, 0, TransparencyResetClips), // 18
     Pass(Into(Fbo23), Clears, GBufferClearClips),   // 19
     Pass(Into(Fbo23), 0, Lit1100Clips),             // 20

@@ -29,6 +29,14 @@ namespace {
 constexpr int ViewWidth = 320;
 constexpr int ViewHeight = 180;
 
+// The loading frames the demo presented, counted instead of drawn.
+int32_t LoadingFramesShown = 0;
+
+bool CountLoadingFrames(float, uint32_t, int32_t frames) {
+    LoadingFramesShown += frames;
+    return false;
+}
+
 // Loads the demo once per process.
 class DemoShow : public GlTest {
   protected:
@@ -39,7 +47,7 @@ class DemoShow : public GlTest {
         }
         ResetFakePlatform();
         SetDefaultGlState();
-        LoadDemoShow(ViewWidth, ViewHeight);
+        LoadDemoShow(ViewWidth, ViewHeight, CountLoadingFrames);
         built = true;
     }
 
@@ -95,6 +103,12 @@ TEST_F(DemoShow, EveryProgramCompilesAndLinksWithAnEmptyLog) {
         EXPECT_EQ(linked, GL_TRUE);
         EXPECT_EQ(ProgramLog(e.program), "");
     }
+}
+
+// Two frames at every phase boundary, one per render target and storage
+// buffer, four per effect: 2 + 116 + 2 + 74 + 2 + 444 + 2 + 2 + 2.
+TEST_F(DemoShow, LoadingPresentsItsSixHundredAndFortySixFrames) {
+    EXPECT_EQ(LoadingFramesShown, 646);
 }
 
 TEST_F(DemoShow, EveryBindingResolves) {
@@ -250,7 +264,8 @@ TEST_F(DemoShow, PrecomputationDrawsACloudCoverThatRepeats) {
     double seam = 0.0;
     double inside = 0.0;
     for (int k = 0; k < clouds.width; ++k) {
-        seam += std::fabs(at(clouds.width - 1, k) - at(0, k)) + std::fabs(at(k, clouds.height - 1) - at(k, 0));
+        seam +=
+            std::fabs(at(clouds.width - 1, k) - at(0, k)) + std::fabs(at(k, clouds.height - 1) - at(k, 0));
         inside += std::fabs(at(clouds.width / 2, k) - at(clouds.width / 2 + 1, k)) +
                   std::fabs(at(k, clouds.height / 2) - at(k, clouds.height / 2 + 1));
     }

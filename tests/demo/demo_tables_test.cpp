@@ -467,6 +467,13 @@ TEST(DemoTables, TheCensusMatchesTheInventory) {
     EXPECT_EQ(c.distinctPassTargets, 37);
     EXPECT_EQ(c.clearingPasses, 17);
     EXPECT_EQ(c.streams, 138);
+    EXPECT_EQ(c.effects, 111);
+    EXPECT_EQ(c.drawEffects, 105);
+    EXPECT_EQ(c.computeEffects, 6);
+    EXPECT_EQ(c.clips, 165);
+    // The clips' data, and the variants no pass plays.
+    EXPECT_EQ(c.clipData, 138);
+    EXPECT_EQ(c.referencedClipData, 128);
     EXPECT_EQ(c.imageBindings, 0);
     EXPECT_EQ(c.effects, c.drawEffects + c.computeEffects);
     EXPECT_EQ(c.shaderSources,

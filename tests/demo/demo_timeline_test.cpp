@@ -4,12 +4,15 @@
 // where the soundtrack's snare and crashes hit, the sprite layer's clips hold
 // each title once, and the light-mapped meshes, however their clips are cut,
 // all see one daylight.
+#include "animation/transform_track.h"
 #include "animation/uniform_track.h"
+#include "content/demo/road.h"
 #include "content/demo/tables.h"
 #include "core/content_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -76,11 +79,18 @@ TEST(DemoTimeline, EveryPassListsItsClipsInStartOrderInsideTheShow) {
 }
 
 // Every track of a clip's data reaches its effect as "e<k+1>" through the
-// remap table, and a shader stage of the effect declares that uniform; every
-// animated uniform of an effect has a track in every clip data that runs it
+// remap table, and a shader stage of the effect declares that uniform, or
+// other effects read it as their default track; every animated uniform of an
+// effect has a track in every clip data that runs it, or a default track
 // (else it would read 0: dark lanterns, a black screen).
 TEST(DemoTimeline, EveryTrackFeedsAUniformItsEffectDeclares) {
     const ContentTables content = DemoContent();
+    std::set<const UniformTrack*> defaults;
+    for (const EffectDesc& e : demo::Effects) {
+        for (int32_t b = 0; b < e.uniformBindingCount; ++b) {
+            defaults.insert(e.uniformBindings[b].defaultTrack);
+        }
+    }
     for (int32_t d = 0; d < demo::ClipDataCount; ++d) {
         const ClipData& data = demo::ClipDataRecords[d];
         if (data.effect == nullptr) {
@@ -99,16 +109,26 @@ TEST(DemoTimeline, EveryTrackFeedsAUniformItsEffectDeclares) {
         for (int32_t b = 0; b < e.uniformBindingCount; ++b) {
             const UniformBinding& binding = e.uniformBindings[b];
             ASSERT_GE(binding.remapIndex, 0);
-            ASSERT_LT(binding.remapIndex, data.trackRemapCount) << binding.uniformName << " has no track";
+            const bool remapped = binding.remapIndex < data.trackRemapCount &&
+                                  data.trackRemap[binding.remapIndex] >= 0 &&
+                                  data.trackRemap[binding.remapIndex] < data.uniformTrackCount;
+            if (!remapped) {
+                // A binding the clip feeds no track reads its default track.
+                EXPECT_NE(binding.defaultTrack, nullptr) << binding.uniformName << " has no track";
+                continue;
+            }
             const int32_t track = data.trackRemap[binding.remapIndex];
-            ASSERT_GE(track, 0);
-            ASSERT_LT(track, data.uniformTrackCount) << binding.uniformName << " has no track";
             EXPECT_EQ(std::string(binding.uniformName), "e" + std::to_string(track + 1));
             fed.insert(track);
         }
         for (int32_t k = 0; k < data.uniformTrackCount; ++k) {
             const std::string name = "e" + std::to_string(k + 1);
-            EXPECT_TRUE(fed.count(k)) << "no binding reads track " << k;
+            if (!fed.count(k)) {
+                // Evaluated here for other effects, whose bindings default to it.
+                EXPECT_TRUE(defaults.count(&data.uniformTracks[k])) << "nothing reads track " << k;
+                EXPECT_GT(data.uniformTracks[k].keyCount, 0) << name;
+                continue;
+            }
             EXPECT_NE(sources.find("uniform float " + name + ";"), std::string::npos)
                 << "no stage declares " << name;
             EXPECT_GT(data.uniformTracks[k].keyCount, 0) << name;
@@ -253,7 +273,16 @@ TEST(DemoTimeline, TheSpriteLayerDrawsEveryTitleInOneClipAtATime) {
     for (int32_t c = 0; c < pass.clipCount; ++c) {
         const ClipDesc& clip = pass.clips[c];
         SCOPED_TRACE("clip " + std::to_string(c));
-        EXPECT_EQ(EffectOf(clip), &demo::Effects[demo::SpriteOverlayEffect]);
+        // One of the sprite layer's manners, all drawing the one table.
+        const EffectDesc* e = EffectOf(clip);
+        bool spriteLayer = false;
+        for (const demo::EffectIndex manner :
+             {demo::SpriteOverlayEffect, demo::SpriteRiseEffect, demo::SpriteSettleEffect,
+              demo::SpriteBeatEffect, demo::SpriteDuskEffect}) {
+            spriteLayer = spriteLayer || e == &demo::Effects[manner];
+        }
+        EXPECT_TRUE(spriteLayer);
+        EXPECT_EQ(SpriteWindows(*e), windows);
         // A sprite drawn by two clips at once would blend twice.
         if (c > 0) {
             const ClipDesc& before = pass.clips[c - 1];
@@ -281,32 +310,65 @@ TEST(DemoTimeline, TheSpriteLayerDrawsEveryTitleInOneClipAtATime) {
 }
 
 // However their clips are cut, the light-mapped meshes drawn at a tick see the
-// same daylight: each clip's track, read at its local time, agrees with the
-// valley floor's, which runs the whole show.
+// same daylight: their clips carry no tracks, and their effects' "e1" falls
+// back to the world's daylight track, which the G-buffer clear's clip (pass
+// 19, before every mesh pass) evaluates at the show's own ticks.
 TEST(DemoTimeline, TheLightMappedMeshesSeeOneDaylight) {
-    const PassDesc& floor = demo::PassTable[20];
-    ASSERT_EQ(floor.clipCount, 1);
-    ASSERT_EQ(floor.clips[0].startTick, 0);
-    ASSERT_EQ(floor.clips[0].durationTicks, ShowEnd);
-    const UniformTrack* reference = FirstTrack(&floor.clips[0]);
-    ASSERT_NE(reference, nullptr);
-    for (int32_t p = 21; p <= 42; ++p) {
+    const PassDesc& clear = demo::PassTable[19];
+    ASSERT_EQ(clear.clipCount, 1);
+    ASSERT_EQ(clear.clips[0].startTick, 0);
+    ASSERT_EQ(clear.clips[0].durationTicks, ShowEnd);
+    const ClipData& owner = *clear.clips[0].clipData;
+    ASSERT_EQ(owner.uniformTrackCount, 1);
+    EXPECT_EQ(owner.uniformTracks, demo::DaylightTracks);
+    for (int32_t p = 20; p <= 42; ++p) {
         const PassDesc& pass = demo::PassTable[p];
         EXPECT_GT(pass.clipCount, 0) << "pass " << p;
         for (int32_t c = 0; c < pass.clipCount; ++c) {
             const ClipDesc& clip = pass.clips[c];
             SCOPED_TRACE("pass " + std::to_string(p) + ", clip " + std::to_string(c));
-            EXPECT_EQ(EffectOf(clip), EffectOf(pass.clips[0]));
-            const UniformTrack* track = FirstTrack(&clip);
-            ASSERT_NE(track, nullptr);
-            for (int32_t t = clip.startTick; t < clip.startTick + clip.durationTicks; t += 7) {
-                EXPECT_EQ(EvaluateUniformTrack(track, t - clip.startTick), EvaluateUniformTrack(reference, t))
-                    << "tick " << t;
-            }
+            EXPECT_EQ(clip.clipData->uniformTrackCount, 0);
+            const EffectDesc& effect = *EffectOf(clip);
+            ASSERT_EQ(effect.uniformBindingCount, 1);
+            const UniformBinding& e1 = effect.uniformBindings[0];
+            EXPECT_STREQ(e1.uniformName, "e1");
+            // The remap yields no track, so the binding reads its default.
+            EXPECT_GE(e1.remapIndex, clip.clipData->trackRemapCount);
+            EXPECT_EQ(e1.defaultTrack, &demo::DaylightTracks[0]);
             // Clips of one pass do not overlap: the mesh would be drawn twice.
             if (c > 0) {
                 EXPECT_LE(pass.clips[c - 1].startTick + pass.clips[c - 1].durationTicks, clip.startTick);
             }
+        }
+    }
+}
+
+// The camera takes no pass plays: animation only, and wherever they are
+// evaluated the camera flies over the valley, within 128 m of the road and
+// above it, with a rotation that is a unit quaternion.
+TEST(DemoTimeline, TheCameraTakesNoPassPlaysFlyOverTheValley) {
+    for (const demo::ClipDataIndex take : {demo::OrbitTakeData, demo::HighPassTakeData}) {
+        SCOPED_TRACE("clip data " + std::to_string(take));
+        const ClipData& data = demo::ClipDataRecords[take];
+        EXPECT_EQ(data.effect, nullptr);
+        ASSERT_NE(data.transformTrack, nullptr);
+        ASSERT_GT(data.transformTrack->keyCount, 1);
+        for (const PassDesc& pass : demo::PassTable) {
+            for (int32_t c = 0; c < pass.clipCount; ++c) {
+                EXPECT_NE(pass.clips[c].clipData, &data);
+            }
+        }
+        const int32_t last = data.transformTrack->keys[data.transformTrack->keyCount - 1].tick;
+        for (int32_t t = 0; t <= last; t += 16) {
+            TransformSample s{};
+            EvaluateTransformTrack(data.transformTrack, t, s);
+            const double z = s.position.z;
+            EXPECT_LT(std::abs(s.position.x - demo::road::X(z)), 128.0) << "tick " << t;
+            EXPECT_GT(s.position.y - demo::road::Y(z), 2.0) << "tick " << t;
+            EXPECT_LT(s.position.y - demo::road::Y(z), 120.0) << "tick " << t;
+            const double length = std::sqrt(s.rotation.x * s.rotation.x + s.rotation.y * s.rotation.y +
+                                            s.rotation.z * s.rotation.z + s.rotation.w * s.rotation.w);
+            EXPECT_NEAR(length, 1.0, 1e-3) << "tick " << t;
         }
     }
 }

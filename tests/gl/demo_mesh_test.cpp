@@ -746,6 +746,19 @@ void DrawMesh(EffectIndex e, float e1 = 1.0f) {
     DrawEffect(Fbo23, e, data);
 }
 
+// Draws a light-mapped mesh as the show does: its clip carries no tracks, and
+// "e1" falls back to the world's daylight track, which holds `daylight`.
+void DrawLightMappedMesh(EffectIndex e, float daylight) {
+    demo::DaylightTracks[0].value = daylight;
+    ClipData data{};
+    data.effect = &Effects[e];
+    const int32_t remap[] = {-1};
+    data.trackRemap = remap;
+    data.trackRemapCount = 1;
+    DrawEffect(Fbo23, e, data);
+    demo::DaylightTracks[0].value = 0.0f;
+}
+
 void SaveGBuffer(const std::string& name) {
     for (int k = 0; k < 4; ++k) {
         const std::string file = "mesh_" + name + "_fbo23" + static_cast<char>('a' + k) + ".png";
@@ -777,8 +790,8 @@ class GBufferWriters : public GlTest {
     void SetUp() override {
         GlTest::SetUp();
         UseDemoTables(Size, Size,
-                      {Fbo23, Fbo502, Fbo1100, Fbo1101, Fbo1102, Fbo1103, Fbo1104, Fbo1500, Fbo1501, Fbo1502,
-                       Fbo1503, Fbo1504, Fbo1510, Fbo3500, Fbo3600, Fbo3700, Fbo6000},
+                      {Fbo23, Fbo502, Fbo505, Fbo1100, Fbo1101, Fbo1102, Fbo1103, Fbo1104, Fbo1500, Fbo1501,
+                       Fbo1502, Fbo1503, Fbo1504, Fbo1510, Fbo3500, Fbo3600, Fbo3700, Fbo6000},
                       {Lit1100Effect, TerrainTimedEffect, BikeBodyEffect, BikeWheelsEffect, ScreenEffect,
                        LanternsEffect, Flag3700Effect});
         for (StorageBufferIndex b : {Ssbo1604, Ssbo3511, Ssbo1500, Ssbo1501, Ssbo1600, Ssbo1601, Ssbo1610,
@@ -885,7 +898,17 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
         // The same cloud cover everywhere, so that its drift does not matter.
         const float cover = c.cloud;
         glClearTexImage(Content.renderTargets[Fbo502].textures[0], 0, GL_RED, GL_FLOAT, &cover);
-        DrawMesh(Lit1100Effect, c.daylight);
+        // The same grass detail at every level, so that the level chosen
+        // does not matter: 0.6 becomes the byte 153.
+        const float grass[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+        int32_t levels = 1;
+        for (int32_t w = Width(Fbo505); w > 1; w /= 2) {
+            ++levels;
+        }
+        for (int32_t level = 0; level < levels; ++level) {
+            glClearTexImage(Content.renderTargets[Fbo505].textures[0], level, GL_RGBA, GL_FLOAT, grass);
+        }
+        DrawLightMappedMesh(Lit1100Effect, c.daylight);
         SaveGBuffer(std::string("encoding_") + c.name);
 
         const std::array<double, 4> base = Texel(Fbo1100, c.x, c.y);
@@ -907,7 +930,8 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
         const std::vector<float> t2 = ReadTexture(Fbo23, 2), t3 = ReadTexture(Fbo23, 3);
         auto half = [](double expected) { return std::fabs(expected) * std::ldexp(1.0, -10) + 2e-4; };
         for (size_t k = 0; k < 3; ++k) {
-            const double b = std::pow(base[k], 2.2), e = std::pow(emitted[k], 2.2);
+            // The near ground's colour times twice its detail.
+            const double b = std::pow(base[k], 2.2) * 2.0 * (153.0 / 255.0), e = std::pow(emitted[k], 2.2);
             EXPECT_NEAR(t0[centre + k], b, half(b)) << "base " << k;
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
             // The light map's rgb holds all the light, its alpha the lamps'
@@ -945,13 +969,14 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
 // and sampler it binds is found in its program.
 TEST_F(GBufferWriters, EveryMeshEffectLinksAndBindsAll) {
     const EffectIndex all[] = {
-        Lit1100Effect,    Lit1200Effect,      Lit1300Effect,  Lit1400Effect,    Lit1700Effect,
-        Lit1750Effect,    Lit1800Effect,      Lit1900Effect,  Lit2000Effect,    Lit2100Effect,
-        Lit2200Effect,    Lit2300Effect,      Lit2400Effect,  Lit2500Effect,    Lit2600Effect,
-        Lit2700Effect,    Lit2800Effect,      Lit2900Effect,  Lit3000Effect,    Lit3100Effect,
-        Lit3200Effect,    Lit3300Effect,      Lit3400Effect,  Shadow1100Effect, Shadow1200Effect,
-        Shadow1300Effect, TerrainTimedEffect, BikeBodyEffect, BikeWheelsEffect, ScreenEffect,
-        LanternsEffect,   Flag3700Effect,     Flag3702Effect, Tree3800Effect,   Tree3802Effect};
+        Lit1100Effect,         Lit1200Effect,      Lit1300Effect,    Lit1400Effect,    Lit1700Effect,
+        Lit1750Effect,         Lit1800Effect,      Lit1900Effect,    Lit2000Effect,    Lit2100Effect,
+        Lit2200Effect,         Lit2300Effect,      Lit2400Effect,    Lit2500Effect,    Lit2600Effect,
+        Lit2700Effect,         Lit2800Effect,      Lit2900Effect,    Lit3000Effect,    Lit3100Effect,
+        Lit3200Effect,         Lit3300Effect,      Lit3400Effect,    Shadow1100Effect, Shadow1200Effect,
+        Shadow1300Effect,      TerrainTimedEffect, BikeBodyEffect,   BikeWheelsEffect, ScreenEffect,
+        LanternsEffect,        Flag3700Effect,     Flag3702Effect,   Tree3800Effect,   Tree3802Effect,
+        Shadow1100TimedEffect, Shadow1400Effect,   Shadow3300Effect, Shadow3400Effect};
     for (EffectIndex e : all) {
         UseDemoTables(Size, Size, {}, {e});
         const EffectDesc& d = Effects[e];
@@ -967,6 +992,90 @@ TEST_F(GBufferWriters, EveryMeshEffectLinksAndBindsAll) {
         for (int k = 0; k < d.samplerBindingCount; ++k) {
             EXPECT_GE(d.samplerBindings[k].samplerLocation, 0) << "sampler " << k;
         }
+    }
+}
+
+// The houses in the finale's night: the dew writer is the plain one with the
+// roughness (material texture, red) scaled by mix(0.5, 1, daylight); the
+// other outputs do not change. RGBA8: each write rounds to the nearest byte.
+TEST_F(GBufferWriters, TheDewHalvesTheHousesRoughnessAtNight) {
+    UseDemoTables(Size, Size, {Fbo1700, Fbo1701, Fbo1702, Fbo1703, Fbo1704},
+                  {Lit1700Effect, Lit1700DewEffect});
+    PlaceCamera({0, 0, 0}, {0, 0, -1});
+    WriteQuad(Ssbo1700, 2, Placed({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -2}}), 0.3, 0.6, {0, 0, 0, 1});
+    const size_t centre = 4 * (Size / 2 * Size + Size / 2);
+    for (const float daylight : {1.0f, 0.4f, 0.0f}) {
+        SCOPED_TRACE("daylight " + std::to_string(daylight));
+        std::vector<std::vector<float>> plain, dew;
+        for (const EffectIndex e : {Lit1700Effect, Lit1700DewEffect}) {
+            ClearGBuffer();
+            DrawLightMappedMesh(e, daylight);
+            auto& out = e == Lit1700Effect ? plain : dew;
+            for (int k = 0; k < 4; ++k) {
+                out.push_back(ReadTexture(Fbo23, k));
+            }
+        }
+        ASSERT_GT(plain[3][centre], 0.05f) << "the square covers the centre";
+        const double expected = plain[3][centre] * (0.5 + 0.5 * daylight);
+        EXPECT_NEAR(dew[3][centre], expected, 1.0 / 255.0);
+        for (int k = 0; k < 4; ++k) {
+            for (size_t c = 0; c < 4; ++c) {
+                if (k != 3 || c != 0) {
+                    EXPECT_EQ(dew[k][centre + c], plain[k][centre + c])
+                        << "texture " << k << " channel " << c;
+                }
+            }
+        }
+    }
+    BuildStorageBuffer(Ssbo1700);
+    BuildStorageBuffer(Ssbo1701);
+}
+
+// The variants no pass plays, each drawn through the clip data the tables
+// keep for it: a square through the world's origin across the sun's
+// direction lands, for every depth-only variant, at depth one half (the box
+// around the cube [-32, 32]^3 is symmetric about the origin), covering the
+// picture's centre but not its corners.
+TEST_F(GBufferWriters, EveryDepthOnlyVariantDrawsThroughItsClipData) {
+    const Vec3 d = Unit({-1, -1, -1});
+    Vec3 s = Sub({1, 0, 0}, Scale(d, d[0]));
+    const Vec3 y = Unit(CrossV(d, s));
+    s = Unit(CrossV(y, d));
+    std::vector<Record> records;
+    for (int f = 0; f < 2; ++f) {
+        for (const auto& [a, b] :
+             {std::pair{-8.0, -8.0}, {8.0, -8.0}, {-8.0, 8.0}, {-8.0, 8.0}, {8.0, -8.0}, {8.0, 8.0}}) {
+            records.push_back({Add(Scale(s, a), Scale(y, b)), 0, 0, {0, 0, 0, 1}});
+        }
+    }
+    struct Variant {
+        ClipDataIndex data;
+        StorageBufferIndex vertices;
+    };
+    const Variant variants[] = {{Shadow1100VariantData, Ssbo1100}, {Shadow1200VariantData, Ssbo1200},
+                                {Shadow1300VariantData, Ssbo1300}, {Shadow1100TimedVariantData, Ssbo1100},
+                                {Shadow1400VariantData, Ssbo1400}, {Shadow3300VariantData, Ssbo3300},
+                                {Shadow3400VariantData, Ssbo3400}};
+    for (const Variant& v : variants) {
+        const ClipData& data = ClipDataRecords[v.data];
+        const auto e = static_cast<EffectIndex>(data.effect - Effects);
+        SCOPED_TRACE("effect " + std::to_string(e));
+        for (int32_t p = 0; p < PassCount; ++p) {
+            for (int32_t c = 0; c < PassTable[p].clipCount; ++c) {
+                EXPECT_NE(PassTable[p].clips[c].clipData, &data) << "pass " << p << " plays it";
+            }
+        }
+        UseDemoTables(Size, Size, {Fbo23}, {e});
+        Upload(v.vertices, Words(records));
+        Upload(static_cast<StorageBufferIndex>(v.vertices + 1), FrameTable(2, 6));
+        ClearGBuffer();
+        DrawEffect(Fbo23, e, data);
+        const std::vector<float> depth = ReadTexture(Fbo23, 4);
+        EXPECT_NEAR(depth[Size / 2 * Size + Size / 2], 0.5, 1e-6);
+        EXPECT_EQ(depth[0], 1.0f);
+        EXPECT_EQ(depth[Size * Size - 1], 1.0f);
+        BuildStorageBuffer(v.vertices);
+        BuildStorageBuffer(static_cast<StorageBufferIndex>(v.vertices + 1));
     }
 }
 

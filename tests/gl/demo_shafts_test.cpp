@@ -114,9 +114,10 @@ class Shafts : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        UseDemoTables(W, H, {Fbo20, Fbo23, Fbo27, Fbo60, Fbo61, Fbo62, Fbo503, Fbo3600},
+        UseDemoTables(W, H, {Fbo20, Fbo23, Fbo27, Fbo60, Fbo61, Fbo62, Fbo503, Fbo504, Fbo3600},
                       {TransparencyResetEffect, GBufferClearEffect, SparksEffect, LightingEffect,
-                       SunMaskEffect, ShaftBlurEffect, LampHaloEffect, ShaftOverlayEffect});
+                       SunMaskEffect, ShaftBlurEffect, LampHaloEffect, LampHaloNightEffect,
+                       ShaftOverlayEffect});
         BuildListBuffers();
     }
 };
@@ -455,9 +456,9 @@ const Colour Sodium = {0.88235, 0.41569, 0.12157};
 // camera and farther than its halo, a camera-facing disc of radius
 // max(1.2 m, 0.035 x its depth) at its depth, 0.4 (1 - r^2)^2 + 0.6 e^(-20 r^2)
 // across it, dimmed by 1 / (1 + (depth / 40)^2), and hidden as a surface
-// comes 0.8 m nearer than the lamp.
+// comes 0.8 m nearer than the lamp; at night with a streak added.
 Colour HalosAt(int32_t x, int32_t y, const View& view, const std::vector<Vec3>& lamps, int32_t count,
-               const std::vector<float>& depth, double strength) {
+               const std::vector<float>& depth, double strength, bool night) {
     // Each halo covers by its alpha over the ones before it: the sodium
     // colour times the union of the coverages.
     double uncovered = 1.0;
@@ -479,8 +480,12 @@ Colour HalosAt(int32_t x, int32_t y, const View& view, const std::vector<Vec3>& 
             continue;
         }
         const double seen = std::clamp((surface - z + 0.8) / 0.8, 0.0, 1.0);
-        const double glow = 0.4 * (1.0 - r2) * (1.0 - r2) + 0.6 * std::exp(-20.0 * r2);
-        const double a = strength * seen * glow / (1.0 + (z / 40.0) * (z / 40.0));
+        double glow = 0.4 * (1.0 - r2) * (1.0 - r2) + 0.6 * std::exp(-20.0 * r2);
+        if (night) {
+            // A thin horizontal streak through the lamp, the coverage at most one.
+            glow += 0.5 * std::exp(-cy * cy / 0.0036) * (1.0 - cx * cx);
+        }
+        const double a = std::min(1.0, strength * seen * glow / (1.0 + (z / 40.0) * (z / 40.0)));
         uncovered *= 1.0 - a;
     }
     Colour halo{};
@@ -536,7 +541,7 @@ TEST_F(Shafts, EachLampGetsAHaloThatNearerSurfacesHide) {
     SaveHdrPng("shafts_lamp_halos.png", W, H, halos, 4.0f);
     for (int32_t y = 0; y < H; ++y) {
         for (int32_t x = 0; x < W; ++x) {
-            const Colour e = HalosAt(x, y, view, lamps, count, depth, strength);
+            const Colour e = HalosAt(x, y, view, lamps, count, depth, strength, true);
             for (int32_t c = 0; c < 3; ++c) {
                 // Each blended half-float write truncates (2^-10 relative, two
                 // lamps overlap); the depth's linearisation in float32 moves
@@ -571,8 +576,70 @@ TEST_F(Shafts, EachLampGetsAHaloThatNearerSurfacesHide) {
     }
     const float partly = halos[4 * (fourth[1] * W + fourth[0])];
     const double open =
-        HalosAt(fourth[0], fourth[1], view, {lamps[3]}, 1, std::vector<float>(W * H, 1.0f), 1.0)[0];
+        HalosAt(fourth[0], fourth[1], view, {lamps[3]}, 1, std::vector<float>(W * H, 1.0f), 1.0, true)[0];
     EXPECT_NEAR(partly, 0.5 * open, 0.02 * open) << "a surface 0.4 m in front hides half the lamp";
+}
+
+// The dawn's halos are the plain glow: no streak through the lamp (the
+// flicker table held at one, so that no lamp flickers).
+TEST_F(Shafts, TheDawnHalosHaveNoStreak) {
+    const View view = Place({0.0, 2.0, 0.0}, {0.0, -0.05, -1.0});
+    const std::vector<Vec3> lamps = {{-6.0, 3.0, -10.0}, {6.0, 3.0, -10.0}};
+    WriteSurfaces(std::vector<int32_t>(W * H, 255), std::vector<double>(W * H, 0.0));
+    WriteStaticLights(lamps, 2);
+    WriteTexture(Fbo504, 0, std::vector<float>(8192, 1.0f));
+    RunPass(LampHaloPass, 0.0);
+    const double strength = TrackAt(LampHaloDawnData, 0, 0, 0.0);
+    ASSERT_GT(strength, 0.5);
+    const std::vector<float> depth = ReadTexture(Fbo23, 4);
+    const std::vector<float> halos = ReadTexture(Fbo62, 0);
+    double streakSeen = 0.0;
+    for (int32_t y = 0; y < H; ++y) {
+        for (int32_t x = 0; x < W; ++x) {
+            const Colour plain = HalosAt(x, y, view, lamps, 2, depth, strength, false);
+            const Colour night = HalosAt(x, y, view, lamps, 2, depth, strength, true);
+            streakSeen = std::max(streakSeen, night[0] - plain[0]);
+            ASSERT_NEAR(halos[4 * (y * W + x)], plain[0], plain[0] * 2.0 / 1024.0 + 5e-4)
+                << "pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(streakSeen, 0.05) << "the night's streak would show here";
+}
+
+// While the halos come up at nightfall each lamp flickers by its own entry of
+// the flicker table: lamp i reads entry (811 i + int(2 x clip ticks)) mod
+// 8192 and its strength s becomes s mix(1, entry, 4 s (1 - s)).
+TEST_F(Shafts, WhileTheHalosComeUpEachLampFlickersByItsOwnEntry) {
+    const View view = Place({0.0, 2.0, 0.0}, {0.0, -0.05, -1.0});
+    // Two lamps in the open, far enough apart that their halos do not meet.
+    const std::vector<Vec3> lamps = {{-6.0, 3.0, -10.0}, {6.0, 3.0, -10.0}};
+    WriteSurfaces(std::vector<int32_t>(W * H, 255), std::vector<double>(W * H, 0.0));
+    WriteStaticLights(lamps, 2);
+    std::vector<float> table(8192);
+    for (size_t y = 0; y < table.size(); ++y) {
+        table[y] = 0.35f + 0.65f * static_cast<float>((y * 37) % 100) / 99.0f;
+    }
+    WriteTexture(Fbo504, 0, table);
+    const double ticks = FinaleStart + 1450.0;
+    RunPass(LampHaloPass, ticks);
+    const double strength = TrackAt(LampHaloFinaleData, 0, FinaleStart, ticks);
+    ASSERT_GT(strength, 0.2);
+    ASSERT_LT(strength, 0.8);
+    const std::vector<float> depth = ReadTexture(Fbo23, 4);
+    const std::vector<float> halos = ReadTexture(Fbo62, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("lamp " + std::to_string(i));
+        const int32_t entry = (811 * i + static_cast<int32_t>(2.0 * (ticks - FinaleStart))) % 8192;
+        const double flickered = strength * (1.0 + (table[entry] - 1.0) * 4.0 * strength * (1.0 - strength));
+        const std::array<int32_t, 2> p = PixelOf(view, lamps[static_cast<size_t>(i)]);
+        const Colour e =
+            HalosAt(p[0], p[1], view, {lamps[static_cast<size_t>(i)]}, 1, depth, flickered, true);
+        const Colour steady =
+            HalosAt(p[0], p[1], view, {lamps[static_cast<size_t>(i)]}, 1, depth, strength, true);
+        ASSERT_GT(std::fabs(e[0] - steady[0]), 0.02) << "the table's entry must show";
+        // A half-float write truncates (2^-10 relative).
+        EXPECT_NEAR(halos[4 * (p[1] * W + p[0])], e[0], e[0] * 2.0 / 1024.0 + 5e-4);
+    }
 }
 
 // --- The overlay and the lit scene ----------------------------------------------

@@ -1,7 +1,9 @@
 // The riding motorbike by day (pass 57) on a small fixture through the frame
 // renderer: G-buffer texels of every material with normals all round, over
 // an overlay that already holds something, compared with the sun and sky
-// light written here from the light maps' bake settings.
+// light written here from the light maps' bake settings and the mirrored
+// panorama.
+#include "tests/gl/demo_lists.h"
 #include "tests/gl/demo_passes.h"
 #include "tests/support/egl_context.h"
 
@@ -34,7 +36,7 @@ class VehicleDaylight : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        UseDemoTables(W, H, {Fbo23, Fbo503}, {VehicleDaylightEffect});
+        UseDemoTables(W, H, {Fbo23, Fbo40, Fbo503}, {VehicleDaylightEffect});
     }
 };
 
@@ -49,6 +51,24 @@ Vec3 NormalOf(int32_t i) {
     const Vec3 normals[] = {{0, 1, 0},  {0, -1, 0}, {1, 1, 1},  {-1, -1, -1},    {1, 0, 0},
                             {-1, 0, 0}, {0, 0, 1},  {0, 0, -1}, {0.3, 0.8, -0.5}};
     return Normalized(normals[i % 9]);
+}
+
+// The panorama: one colour above the horizon, another below (exact in half
+// floats), so that a mirrored ray's side decides what the lacquer shows.
+constexpr float Above[3] = {0.25f, 0.5f, 0.75f};
+constexpr float Below[3] = {0.125f, 0.0625f, 0.03125f};
+
+void WritePanorama() {
+    const int32_t w = Width(Fbo40), h = Height(Fbo40);
+    std::vector<float> texels(static_cast<size_t>(w) * h * 4, 1.0f);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            for (int32_t c = 0; c < 3; ++c) {
+                texels[4 * (static_cast<size_t>(y) * w + x) + c] = y >= h / 2 ? Above[c] : Below[c];
+            }
+        }
+    }
+    WriteTexture(Fbo40, 0, texels);
 }
 
 void WriteGBuffer() {
@@ -74,6 +94,9 @@ void WriteGBuffer() {
 
 TEST_F(VehicleDaylight, TheSunAndSkyLightTheRidingVehicleAndNothingElse) {
     const UniformTrack& daylight = ClipDataRecords[VehicleDaylightData].uniformTracks[0];
+    const Vec3 camera = {0.0, 0.0, 0.0};
+    PlaceCamera(camera, {0.0, 0.0, -1.0});
+    WritePanorama();
     // The dawn, the fog's dim light and full day.
     for (const double ticks : {0.0, 2400.0, 6048.0}) {
         SCOPED_TRACE("ticks " + std::to_string(ticks));
@@ -94,10 +117,19 @@ TEST_F(VehicleDaylight, TheSunAndSkyLightTheRidingVehicleAndNothingElse) {
                 const Vec3 n = {std::cos(phi) * ring, std::sin(phi) * ring, z};
                 const double up = 0.5 + 0.5 * n[1];
                 const double a = std::min(1.0, 2.0 * e1);
+                // The mirrored panorama, weighted by Schlick's Fresnel term.
+                const Vec3 v = Normalized(OnPixelRay(camera, i % W, i / W, 1.0));
+                const double vn = Dot(v, n);
+                const double ry = v[1] - 2.0 * vn * n[1];
+                if (std::fabs(ry) < 0.05) {
+                    continue; // the horizon's filtered seam
+                }
+                const double fresnel = 0.04 + 0.96 * std::pow(1.0 - std::clamp(-vn, 0.0, 1.0), 5.0);
                 for (int32_t c = 0; c < 3; ++c) {
                     const double sky = Pi * (SkyHorizon[c] + (SkyZenith[c] - SkyHorizon[c]) * up) * up;
                     const double light = Sun[c] * std::max(0.0, Dot(n, SunDirection)) + sky;
-                    const double lit = std::min(1.0, g0[4 * i + c] * light * e1);
+                    const double mirrored = fresnel * (ry > 0.0 ? Above[c] : Below[c]);
+                    const double lit = std::min(1.0, (g0[4 * i + c] * light + mirrored) * e1);
                     // Blended over what was there by its alpha.
                     expected[c] = lit * a + Before[c] * (1.0 - a);
                 }

@@ -201,9 +201,9 @@ TEST_F(Fog, HalfSizeReductionsKeepNearDepthOnEvenAndFarOnOddPixels) {
     }
     const std::vector<float> storedDepth = ReadTexture(Fbo20, 1);
     const std::vector<float> storedColour = ReadTexture(Fbo23, 2);
-    RunPass(LinearDepthPass, 100.0);
-    RunPass(HalfGBufferPass, 100.0);
-    RunPass(HalfLinearDepthPass, 100.0);
+    RunPass(LinearDepthPass, FogTicks);
+    RunPass(HalfGBufferPass, FogTicks);
+    RunPass(HalfLinearDepthPass, FogTicks);
     const std::vector<float> full = ReadTexture(Fbo70, 0);
     const std::vector<float> halfDepth = ReadTexture(Fbo24, 4);
     const std::vector<float> halfDistance = ReadTexture(Fbo71, 0);

@@ -48,7 +48,7 @@ class ScreenOverlayArt : public GlTest {
     void SetUp() override {
         GlTest::SetUp();
         demo_test::UseDemoTables(Width, Height, {Fbo8000, Fbo5001, Fbo5200, Fbo5201},
-                                 {ImageOverlayEffect, ScrollOverlayEffect});
+                                 {ImageOverlayEffect, ScrollOverlayEffect, CurtainOverlayEffect});
     }
 
     // Effect `e` with "e1" = `e1` and clip-local ticks `local`, over the ground.
@@ -143,6 +143,33 @@ TEST_F(ScreenOverlayArt, TheStillCardsDarkenThePictureAndCarryTheirText) {
         const Changes changes = Count(picture, Width);
         EXPECT_GT(changes.left, Width * Height / 3) << "the wash covers much of the picture";
         EXPECT_GT(changes.brighter, 150) << "light text shows";
+    }
+}
+
+// The curtain over the cut into the finale: black over the picture, covering
+// from the top down to reach = 1.2 e1 - 0.1 with a soft edge 0.1 either side
+// (smoothstep), open at "e1" = 0 and closed at 1. An 8-bit target: the blend
+// rounds once, the ground's bytes once.
+TEST_F(ScreenOverlayArt, TheCurtainComesDownFromTheTopAsItsTrackRises) {
+    const std::vector<float> ground = Ground();
+    for (const float e1 : {0.0f, 0.3f, 0.7f, 1.0f}) {
+        SCOPED_TRACE("e1 " + std::to_string(e1));
+        const std::vector<float> picture = Draw(CurtainOverlayEffect, e1, 0.0);
+        const double reach = e1 * 1.2 - 0.1;
+        int covered = 0;
+        for (int y = 0; y < Height; ++y) {
+            const double down = 1.0 - (y + 0.5) / Height;
+            const double s = std::clamp((down - (reach - 0.1)) / 0.2, 0.0, 1.0);
+            const double a = 1.0 - s * s * (3.0 - 2.0 * s);
+            covered += a > 0.5;
+            for (int x = 0; x < Width; x += 37) {
+                const size_t i = 4 * size_t(y * Width + x);
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_NEAR(picture[i + k], ground[i + k] * (1.0 - a), 1.5 / 255) << "row " << y;
+                }
+            }
+        }
+        EXPECT_NEAR(covered, std::clamp(reach, 0.0, 1.0) * Height, 2.0);
     }
 }
 

@@ -83,10 +83,22 @@ Rgba Ramp(const Sprite& s, double u, double v) {
     return {u, v, s.layer < 0 ? 0.25 : s.layer * 0.5, 1.0};
 }
 
+// How an effect of the sprite layer shows the table: while fading a sprite
+// sits `rise` picture heights lower and `grow` times larger; its colour is
+// tinted; its alpha pulses with the beat (24 ticks), 1 on the beat and down
+// to 0.6 before the next.
+struct Manner {
+    double rise = 0.0;
+    double grow = 0.0;
+    std::array<double, 3> tint = {1.0, 1.0, 1.0};
+    bool beat = false;
+};
+
 // The reference picture over a cleared target; `ambiguous` marks pixels
 // whose centre lies within a hair of a sprite's edge, or whose atlas
 // coordinate falls where clamping at the texture's border bends the ramp.
-std::vector<Rgba> Reference(const std::vector<Sprite>& sprites, double ticks, std::vector<bool>* ambiguous) {
+std::vector<Rgba> Reference(const std::vector<Sprite>& sprites, double ticks, std::vector<bool>* ambiguous,
+                            const Manner& manner = {}) {
     std::vector<Rgba> picture(size_t(Width * Height), Rgba{0, 0, 0, 0});
     ambiguous->assign(picture.size(), false);
     for (const Sprite& s : sprites) {
@@ -96,33 +108,38 @@ std::vector<Rgba> Reference(const std::vector<Sprite>& sprites, double ticks, st
         }
         const Texels texels = s.layer < 0 ? Column : Atlas;
         const double aspect = (s.u1 - s.u0) * texels.w / ((s.v1 - s.v0) * texels.h);
-        const double w = s.height * aspect * Height / Width;
+        const double scale = 1.0 + manner.grow * (1.0 - f);
+        const double h = s.height * scale;
+        const double w = s.height * aspect * Height / Width * scale;
         const double cx = s.x;
-        const double cy = s.y + s.rise * (ticks - s.start);
-        const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - s.height / 2, y1 = cy + s.height / 2;
+        const double cy = s.y + s.rise * (ticks - s.start) - manner.rise * (1.0 - f);
+        const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
+        const double pulse =
+            manner.beat ? 0.6 + 0.4 * (1.0 - (ticks / 24.0 - std::floor(ticks / 24.0))) : 1.0;
         for (int py = 0; py < Height; ++py) {
             for (int px = 0; px < Width; ++px) {
                 const double x = (px + 0.5) / Width, y = (py + 0.5) / Height;
                 const size_t i = size_t(py * Width + px);
-                const double hair = 1e-3 / Width;
-                if (std::fabs(x - x0) < hair || std::fabs(x - x1) < hair || std::fabs(y - y0) < hair ||
-                    std::fabs(y - y1) < hair) {
+                // The rasteriser snaps corners to 1/256 of a pixel.
+                const double hairX = 4e-3 / Width, hairY = 4e-3 / Height;
+                if (std::fabs(x - x0) < hairX || std::fabs(x - x1) < hairX || std::fabs(y - y0) < hairY ||
+                    std::fabs(y - y1) < hairY) {
                     (*ambiguous)[i] = true;
                 }
                 if (x < x0 || x >= x1 || y < y0 || y >= y1) {
                     continue;
                 }
                 const double u = s.u0 + (x - x0) / w * (s.u1 - s.u0);
-                const double v = s.v0 + (y - y0) / s.height * (s.v1 - s.v0);
+                const double v = s.v0 + (y - y0) / h * (s.v1 - s.v0);
                 if (u < 0.02 || u > 0.98 || v < 0.02 || v > 0.98) {
                     (*ambiguous)[i] = true;
                 }
                 const Rgba c = Ramp(s, u, v);
                 Rgba& d = picture[i];
                 // Source alpha over: colour and alpha both by the source alpha.
-                const double a = c[3] * f;
+                const double a = c[3] * f * pulse;
                 for (int k = 0; k < 3; ++k) {
-                    d[k] = c[k] * a + d[k] * (1 - a);
+                    d[k] = c[k] * manner.tint[static_cast<size_t>(k)] * a + d[k] * (1 - a);
                 }
                 d[3] = a * a + d[3] * (1 - a);
             }
@@ -135,17 +152,20 @@ class SpriteOverlay : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        demo_test::UseDemoTables(Width, Height, {Fbo8000, Fbo5000, Fbo5101}, {SpriteOverlayEffect});
+        demo_test::UseDemoTables(
+            Width, Height, {Fbo8000, Fbo5000, Fbo5101},
+            {SpriteOverlayEffect, SpriteRiseEffect, SpriteSettleEffect, SpriteBeatEffect, SpriteDuskEffect});
     }
 
     static void Clear(const std::vector<float>& texels) { demo_test::WriteTexture(Fbo8000, 0, texels); }
 
-    static std::vector<float> Draw(double ticks, const std::vector<float>& ground) {
+    static std::vector<float> Draw(double ticks, const std::vector<float>& ground,
+                                   EffectIndex effect = SpriteOverlayEffect) {
         Clear(ground);
         PlaybackClock.ticks = ticks;
         PlaybackClock.seconds = ticks / 75.2;
-        const ClipData data{&Effects[SpriteOverlayEffect], {}, nullptr, 0, {}, nullptr, 0, {}, nullptr};
-        DrawEffect(Fbo8000, SpriteOverlayEffect, data);
+        const ClipData data{&Effects[effect], {}, nullptr, 0, {}, nullptr, 0, {}, nullptr};
+        DrawEffect(Fbo8000, effect, data);
         return demo_test::ReadTexture(Fbo8000, 0);
     }
 
@@ -228,11 +248,12 @@ TEST_F(SpriteOverlay, SpritesLandWhereTheTablePlacesThem) {
     } cases[] = {
         {"before anything", 40, 0},
         {"the precomputation frame", -1, 0},
-        {"the presenter fading out under the title fading in", 470, 500},
-        {"title and its line, risen a little", 900, 1500},
-        {"a caption fading at the fog", 2080, 300},
+        {"the presenter", 480, 500},
+        {"the ride's title, its line and its distance", 8700, 1500},
+        {"the fog's title and lines fading out", 2830, 300},
+        {"a caption in the lower right of the ride", 9000, 300},
         {"the tall column passing beside the credits", 14300, 5000},
-        {"after the column", 15000, 0},
+        {"between the column and the lines under the nightfall inset", 14540, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,6 +284,61 @@ TEST_F(SpriteOverlay, SpritesLandWhereTheTablePlacesThem) {
     Swap(Fbo5101, column);
 }
 
+// The sprite layer's manners: titles rising into place, captions settling
+// from larger, lines pulsing with the beat, warm lines; each against the
+// reference at moments when sprites fade in, fade out or stand.
+TEST_F(SpriteOverlay, EachMannerMovesTintsOrPulsesTheSpritesAsDescribed) {
+    const std::vector<Sprite> sprites = SpriteTable();
+    const std::vector<uint8_t> atlas = Swap(Fbo5000, Ramps(Atlas.w, Atlas.h, 3, 0));
+    const std::vector<uint8_t> column = Swap(Fbo5101, Ramps(Column.w, Column.h, 1, 0.25));
+    const std::vector<float> black(size_t(Width * Height * 4), 0.0f);
+    Manner rise, settle, beat, dusk;
+    rise.rise = 0.03;
+    settle.grow = 0.15;
+    beat.beat = true;
+    dusk.tint = {1.0, 0.82, 0.6};
+    const struct {
+        const char* name;
+        EffectIndex effect;
+        Manner manner;
+    } manners[] = {{"rise", SpriteRiseEffect, rise},
+                   {"settle", SpriteSettleEffect, settle},
+                   {"beat", SpriteBeatEffect, beat},
+                   {"dusk", SpriteDuskEffect, dusk}};
+    for (const auto& m : manners) {
+        SCOPED_TRACE(m.name);
+        int differs = 0;
+        for (size_t k = 0; k < sprites.size(); k += 5) {
+            const Sprite& s = sprites[k];
+            for (double ticks :
+                 {s.start + 0.4 * s.fade, 0.5 * (s.start + s.end) + 7.0, s.end - 0.3 * s.fade}) {
+                SCOPED_TRACE("tick " + std::to_string(ticks));
+                const std::vector<float> picture = Draw(ticks, black, m.effect);
+                std::vector<bool> ambiguous, plainAmbiguous;
+                const std::vector<Rgba> expected = Reference(sprites, ticks, &ambiguous, m.manner);
+                const std::vector<Rgba> plain = Reference(sprites, ticks, &plainAmbiguous);
+                int wrong = 0;
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    if (ambiguous[i]) {
+                        continue;
+                    }
+                    for (int c = 0; c < 4; ++c) {
+                        differs += std::fabs(expected[i][c] - plain[i][c]) > Tolerance;
+                        if (std::fabs(picture[4 * i + c] - expected[i][c]) > Tolerance && wrong++ < 5) {
+                            ADD_FAILURE() << "pixel " << i % Width << "," << i / Width << " channel " << c
+                                          << ": " << picture[4 * i + c] << " against " << expected[i][c];
+                        }
+                    }
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+        EXPECT_GT(differs, 100) << "the manner shows against the plain layer";
+    }
+    Swap(Fbo5000, atlas);
+    Swap(Fbo5101, column);
+}
+
 // The real atlas over a dusk ground: text inside the sprites' rectangles
 // only, and saved for a person to look at.
 TEST_F(SpriteOverlay, TheRealTitlesShowInsideTheirRectangles) {
@@ -274,7 +350,7 @@ TEST_F(SpriteOverlay, TheRealTitlesShowInsideTheirRectangles) {
             ground.insert(ground.end(), {0.16f + 0.2f * v, 0.14f + 0.25f * v, 0.15f + 0.35f * v, 1.0f});
         }
     }
-    for (double ticks : {300.0, 900.0, 1900.0, 6500.0, 7950.0, 13400.0, 14300.0}) {
+    for (double ticks : {480.0, 2600.0, 5900.0, 6500.0, 8700.0, 10300.0, 13400.0, 14300.0, 15200.0}) {
         SCOPED_TRACE("tick " + std::to_string(ticks));
         const std::vector<float> picture = Draw(ticks, ground);
         Save("sprite_overlay_" + std::to_string(int(ticks)) + ".png", picture);

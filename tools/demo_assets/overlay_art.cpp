@@ -356,23 +356,34 @@ template <size_t N> void DrawCredits(Typesetter* setter, Canvas& canvas, const C
 
 constexpr AtlasEntry Atlas[] = {
     // Layer 0: titles.
-    {0, 7, {Typeface::SansExtraLight, 96, 1.0f, 22}, Paper, "AMBER PASS"},
     {0, 6, {Typeface::SansExtraLight, 80, 1.0f, 16}, Paper, "THE RED FOG"},
     {0, 5, {Typeface::SansExtraLight, 80, 1.0f, 16}, Paper, "THE WIDE VALLEY"},
     {0, 4, {Typeface::SansExtraLight, 80, 1.0f, 16}, Paper, "THE RIDE"},
-    {0, 3, {Typeface::SansExtraLight, 80, 1.0f, 16}, Dusk, "NIGHTFALL"},
-    // Layer 1: the lines under them.
+    // Layer 1: the lines under them, and captions of their own.
     {1, 15, {Typeface::Sans, 30, 1.0f, 8}, Sodium, "A SMALL TEAM PRESENTS"},
-    {1, 14, {Typeface::SerifItalic, 40, 1.0f, 0}, Paper, "from first light to the last lamp"},
     {1, 13, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "the rest stop, before the fog lifts"},
     {1, 12, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "calm before the ride"},
     {1, 11, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "eighty lamps, one road"},
-    {1, 10, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "the lamps take over from the sun"},
-    // Layer 2: small data lines.
+    {1, 9, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "seven lanterns keep the beat"},
+    {1, 8, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "up and out of the valley"},
+    {1, 7, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "the whole valley below"},
+    {1, 6, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "the road unrolls under the lamps"},
+    {1, 5, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "every lamp a beat"},
+    {1, 4, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "past the footbridge, past the shelter"},
+    {1, 3, {Typeface::SerifItalic, 36, 1.0f, 0}, Paper, "the air grows thin"},
+    {1, 1, {Typeface::SerifItalic, 36, 1.0f, 0}, Dusk, "the last lamp stays on"},
+    // Layer 2: small data lines, the time of day climbing with the road.
     {2, 15, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "1 240 m  ·  05:40"},
     {2, 14, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 3  ·  17:05"},
     {2, 13, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 12  ·  19:50"},
-    {2, 12, {Typeface::Mono, 30, 1.0f, 4}, Dusk, "the pass  ·  21:30"},
+    {2, 11, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 1  ·  16:40"},
+    {2, 10, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "1 310 m  ·  17:20"},
+    {2, 9, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 4  ·  17:45"},
+    {2, 8, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 7  ·  18:30"},
+    {2, 7, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "km 10  ·  19:10"},
+    {2, 6, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "21:04  ·  sunset"},
+    {2, 5, {Typeface::Mono, 30, 1.0f, 4}, Dusk, "1 962 m  ·  21:40"},
+    {2, 4, {Typeface::Mono, 30, 1.0f, 4}, Sodium, "05:31  ·  dawn"},
 };
 
 void DrawAtlasLayer(Typesetter* setter, Canvas& canvas, int32_t layer) {

@@ -5,22 +5,7 @@
 in vec2 T;
 layout(location = 0) out vec4 cover;
 
-float Lattice(vec2 cell, float period) {
-    cell = mod(cell, period);
-    return fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453123);
-}
-
-// Value noise on a lattice of `period` cells across the texture.
-float Noise(vec2 p, float period) {
-    vec2 cell = floor(p);
-    vec2 f = p - cell;
-    vec2 w = f * f * (3.0 - 2.0 * f);
-    float a = Lattice(cell, period);
-    float b = Lattice(cell + vec2(1.0, 0.0), period);
-    float c = Lattice(cell + vec2(0.0, 1.0), period);
-    float d = Lattice(cell + vec2(1.0, 1.0), period);
-    return mix(mix(a, b, w.x), mix(c, d, w.x), w.y);
-}
+//#include "common/tiled_noise.glsl"
 
 void main() {
     float sum = 0.0;

@@ -29,3 +29,31 @@ void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sam
                  LightAtThisHour(texture(lightMap, meshUv2)), 0, texture(material, meshUv),
                  MappedNormal(texture(normals, meshUv).rgb));
 }
+
+// The near ground: its colour times twice a detail map at `detailUv`, which
+// averages one half, so the tone holds where the mipmaps blur the detail.
+// The detail fades out from 20 to 40 m, where it no longer shows, and is not
+// read beyond (explicit gradients: the read sits in a branch).
+void WriteLightMappedWithDetail(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
+                                sampler2D lightMap, sampler2D detail, vec2 detailUv) {
+    vec2 dx = dFdx(detailUv);
+    vec2 dy = dFdy(detailUv);
+    float near = 1.0 - smoothstep(20.0, 40.0, -meshViewPosition.z);
+    float factor = 1.0;
+    if (near > 0.0) {
+        factor = mix(1.0, 2.0 * textureGrad(detail, detailUv, dx, dy).r, near);
+    }
+    vec3 colour = Linear(texture(base, meshUv).rgb) * factor;
+    WriteGBuffer(colour, Linear(texture(emission, meshUv).rgb), LightAtThisHour(texture(lightMap, meshUv2)), 0,
+                 texture(material, meshUv), MappedNormal(texture(normals, meshUv).rgb));
+}
+
+// After dark, dew: the surface grows smoother as the daylight goes, down to
+// half its roughness at night, so that it catches the lamps.
+void WriteLightMappedWithDew(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
+                             sampler2D lightMap) {
+    vec4 m = texture(material, meshUv);
+    m.r *= mix(0.5, 1.0, e1);
+    WriteGBuffer(Linear(texture(base, meshUv).rgb), Linear(texture(emission, meshUv).rgb),
+                 LightAtThisHour(texture(lightMap, meshUv2)), 0, m, MappedNormal(texture(normals, meshUv).rgb));
+}

@@ -6,9 +6,11 @@ uniform sampler2D fbo1201;
 uniform sampler2D fbo1202;
 uniform sampler2D fbo1203;
 uniform sampler2D fbo1204;
+uniform sampler2D fbo505b; // detail: the asphalt's grit, a tile every 4 m
 //#include "gbuffer/write.glsl"
 //#include "gbuffer/light_mapped.glsl"
 
 void main() {
-    WriteLightMapped(fbo1200, fbo1201, fbo1202, fbo1203, fbo1204);
+    WriteLightMappedWithDetail(fbo1200, fbo1201, fbo1202, fbo1203, fbo1204, fbo505b,
+                               meshWorld.xz * 0.25);
 }

@@ -6,9 +6,11 @@ uniform sampler2D fbo1301;
 uniform sampler2D fbo1302;
 uniform sampler2D fbo1303;
 uniform sampler2D fbo1304;
+uniform sampler2D fbo505c; // detail: the rock's grain along the walls, a tile every 4 m
 //#include "gbuffer/write.glsl"
 //#include "gbuffer/light_mapped.glsl"
 
 void main() {
-    WriteLightMapped(fbo1300, fbo1301, fbo1302, fbo1303, fbo1304);
+    WriteLightMappedWithDetail(fbo1300, fbo1301, fbo1302, fbo1303, fbo1304, fbo505c,
+                               vec2(meshWorld.x + meshWorld.z, meshWorld.y) * 0.25);
 }

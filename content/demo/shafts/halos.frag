@@ -1,33 +1,13 @@
 #version 430
-// A lamp's halo: a bright core in a wide soft glow of sodium light, hidden
-// where a surface stands in front of the lamp (the lamp's own head, within
-// a margin, does not count). "e1" is the halos' strength. Every halo has
-// the sodium colour and covers by its alpha, so where halos overlap the
-// blend gives the colour times 1 - (1 - a1)(1 - a2)...: brighter, never past
-// the colour.
+// The halos of the dawn and the fog.
 //#include "camera/camera.glsl"
 //#include "lighting/light_term.glsl"
-uniform sampler2D fbo23e; // depth of the surfaces
-uniform float e1;
-in vec2 corner;
-flat in float lampDepth;
-flat in float lampStrength;
-layout(location = 0) out vec4 halo;
-
-// A surface this much nearer than the lamp hides it; half as near, half.
-const float Margin = 0.8;
+//#include "shafts/halo.glsl"
 
 void main() {
     float r2 = dot(corner, corner);
     if (r2 >= 1.0) {
         discard;
     }
-    float n = CameraLens.nearPlane;
-    float f = CameraLens.farPlane;
-    float d = texelFetch(fbo23e, ivec2(gl_FragCoord.xy), 0).r;
-    float surface = 2.0 * n * f / ((f + n) - (2.0 * d - 1.0) * (f - n));
-    float seen = clamp((surface - lampDepth + Margin) / Margin, 0.0, 1.0);
-    float glow = 0.4 * (1.0 - r2) * (1.0 - r2) + 0.6 * exp(-20.0 * r2);
-    float a = e1 * lampStrength * seen * glow;
-    halo = vec4(LightColour, a);
+    halo = vec4(LightColour, e1 * lampStrength * Seen() * Glow(r2));
 }

@@ -2,7 +2,10 @@
 // A soft halo around the head of every street lamp of the static list: one
 // camera-facing quad per lamp (instance), at least a fixed angle wide so that
 // far lamps still glow, and dimmer with distance. Lamps beyond the list's
-// count, behind the camera or closer than their halo are left out.
+// count, behind the camera or closer than their halo are left out. While the
+// halos come up or die away ("e1" between 0 and 1) each lamp flickers, read
+// from the flicker table at its own offset, as a sodium lamp does when it
+// strikes or goes out.
 //#include "camera/camera.glsl"
 // The street lamps: a count in the header's w, then one position each.
 layout(std430) buffer ssbo901 {
@@ -10,6 +13,9 @@ layout(std430) buffer ssbo901 {
     ivec4 lampHeader2;
     vec4 lamps[];
 };
+uniform float e1;
+uniform vec3 tc;
+uniform sampler2D fbo504; // the flicker table, one column of 8192 values
 out vec2 corner;             // -1..1 across the quad, 0 at the lamp
 flat out float lampDepth;    // the lamp's distance along the view axis
 flat out float lampStrength; // dimmer with distance
@@ -28,6 +34,9 @@ void main() {
     float radius = max(NearRadius, FarRadius * lampDepth);
     float f = lampDepth / FadeDistance;
     lampStrength = 1.0 / (1.0 + f * f);
+    int step = (gl_InstanceID * 811 + int(tc.z * 2.0)) % 8192;
+    float flicker = texelFetch(fbo504, ivec2(0, step), 0).r;
+    lampStrength *= mix(1.0, flicker, 4.0 * e1 * (1.0 - e1));
     if (gl_InstanceID >= min(lampHeader.w, MaxLamps) || lampDepth < radius + CameraLens.nearPlane) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
         return;
