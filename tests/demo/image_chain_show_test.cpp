@@ -46,7 +46,8 @@ TEST_F(ImageChainShow, TheRideShowsDepthOfFieldGlowAndTheToneCurve) {
     LoadDemoShow(ViewWidth, ViewHeight);
     // Two frames of one still moment: their projections are offset by an
     // eighth of a pixel in opposite directions.
-    const double ticks = 9000.0;
+    // A moment of the ride between two captions: nothing is drawn over it.
+    const double ticks = 9490.0;
     std::vector<float> firstFinal;
     for (uint32_t frame = 0; frame < 2; ++frame) {
         PlaybackClock.seconds = ticks / 75.2;
