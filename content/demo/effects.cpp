@@ -28,13 +28,13 @@ SamplerBinding ListResetSamplers[] = {Texture(Fbo23, SamplerNameBlob_fbo23, Samp
 StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
 
 StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
-SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b)};
+SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e)};
 SamplerBinding HalfGBufferSamplers[] = {
     Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a),
     LetteredTexture(Fbo23, 1, SamplerNameBlob_fbo23b),
     LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c),
     LetteredTexture(Fbo23, 3, SamplerNameBlob_fbo23d),
-    LetteredTexture(Fbo20, 1, SamplerNameBlob_fbo20b),
+    LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e),
 };
 SamplerBinding HalfDepthSamplers[] = {Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a)};
 UniformBinding SkyFirstUniforms[] = {Animated(0)};
@@ -601,6 +601,15 @@ SamplerBinding SignTitleSamplers[] = {Texture(Fbo5100, SamplerNameBlob_fbo5100, 
 SamplerBinding SignNeonSamplers[] = {Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a)};
 UniformBinding SignNeonUniforms[] = {Animated(0)};
 SamplerBinding SignGlowSamplers[] = {Texture(Fbo51, SamplerNameBlob_fbo51, SamplerNameBlob_fbo51a)};
+// The board shows the neon only while it has power ("e1", the neon's own
+// track through the default): until the finale lights it, the neon's and
+// the glow's targets have never been drawn and hold nothing defined.
+constexpr UniformBinding SignPower() {
+    UniformBinding b = Animated(0);
+    b.defaultTrack = &SignPowerTracks[0];
+    return b;
+}
+UniformBinding SignBoardUniforms[] = {SignPower()};
 SamplerBinding SignBoardSamplers[] = {
     Texture(Fbo50, SamplerNameBlob_fbo50, SamplerNameBlob_fbo50a),
     Texture(Fbo51, SamplerNameBlob_fbo51, SamplerNameBlob_fbo51a),
@@ -874,8 +883,8 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(SignNeonFragSource, WriteColour), SignNeonUniforms, SignNeonSamplers, {}),
     Bind(FullScreen(SignGlowFragSource, WriteColour), {}, SignGlowSamplers, {}),
     // Pass 45: the board in the world (material 5, as the screen).
-    Bind(MeshDraw(SignBoardVertSource, SignBoardFragSource, GBufferWrite, Buffer1611Bytes, 1), {},
-         SignBoardSamplers, SignBoardBlocks),
+    Bind(MeshDraw(SignBoardVertSource, SignBoardFragSource, GBufferWrite, Buffer1611Bytes, 1),
+         SignBoardUniforms, SignBoardSamplers, SignBoardBlocks),
     // Images over the show (overlay/).
     // Pass 81: the title card in the opening, a section card as each of six
     // sections begins, the road's height profile as the ride starts, the

@@ -590,6 +590,8 @@ extern const std::array<ClipData*, ClipDataCount> ClipDataEntries;
 extern const ClipDesc* RunOnceSlots[PassCount];
 // The world's daylight, read by every light-mapped mesh (timeline.cpp).
 extern UniformTrack DaylightTracks[1];
+// The sign's neon power, which the board reads too.
+extern UniformTrack SignPowerTracks[1];
 
 } // namespace demo
 

@@ -266,7 +266,6 @@ constexpr std::array SignPowerKeys = {
     K(0, 0, Step),    K(96, 0, Step),    K(120, 160, Step), K(128, 0, Step),   K(150, 220, Step),
     K(156, 30, Step), K(170, 255, Step), K(190, 90, Step),  K(200, 255, Step),
 };
-UniformTrack SignPowerTracks[] = {Track(SignPowerKeys)};
 
 // Images over the show: tracks. A card's fade ("e1") from clip tick
 // `start` for `ticks`: in over `in`, out over `out`, on the beat.
@@ -331,6 +330,9 @@ TransformTrack CameraTracks[] = {
 // daylight. The riding motorbike's daylight pass runs from tick 0 with the
 // same keys.
 constinit UniformTrack DaylightTracks[1] = {Track(DaylightKeys)};
+
+// The sign's neon power; the board reads it through its binding's default.
+constinit UniformTrack SignPowerTracks[1] = {Track(SignPowerKeys)};
 
 // In ClipDataIndex order.
 constinit ClipData ClipDataRecords[ClipDataCount] = {

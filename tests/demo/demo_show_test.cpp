@@ -11,6 +11,7 @@
 #include "core/content_tables.h"
 #include "resources/content_allocator.h"
 #include "resources/packed_stream.h"
+#include "resources/render_target.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/load_demo_show.h"
@@ -362,6 +363,65 @@ TEST_F(DemoShow, AfterTheLastClipTheScreenIsBlack) {
     const Frame after = ReadScreen();
     for (size_t i = 0; i < after.rgba.size(); i += 4) {
         ASSERT_EQ(after.rgba[i] + after.rgba[i + 1] + after.rgba[i + 2], 0) << "pixel " << i / 4;
+    }
+}
+
+// --- A cut: what the depth-driven passes see in its first frame ------------
+
+// Texture k of target `index`, level 0, as floats: one per texel for a depth
+// or single-channel texture, four otherwise.
+std::vector<float> ReadTarget(int32_t index, int32_t k, bool oneChannel) {
+    const RenderTargetDesc& t = Content.renderTargets[index];
+    std::vector<float> texels(static_cast<size_t>(t.width) * t.height * (oneChannel ? 1 : 4));
+    glBindTexture(GL_TEXTURE_2D, t.textures[k]);
+    const bool depth = HasDepthTexture(t) && k == t.textureCount - 1;
+    glGetTexImage(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT : (oneChannel ? GL_RED : GL_RGBA), GL_FLOAT,
+                  texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
+// What the view distance, the fog and the depth of field leave at a tick.
+struct DepthDriven {
+    std::vector<float> viewDistance, halfDistance, halfDepth, fogged, circleOfConfusion;
+};
+
+DepthDriven ReadDepthDriven() {
+    return {ReadTarget(demo::Fbo70, 0, true), ReadTarget(demo::Fbo71, 0, true),
+            ReadTarget(demo::Fbo24, 4, true), ReadTarget(demo::Fbo26, 0, false),
+            ReadTarget(demo::Fbo200, 0, false)};
+}
+
+// The first frame after a change of scene draws its view distance, fog and
+// circle of confusion from its own G-buffer: it equals a frame whose
+// previous frame showed the same scene. The pairs are the show's cuts into
+// the impact, the ride and the finale, and two moments of the fog's flight.
+TEST_F(DemoShow, TheFirstFrameAfterACutSeesItsOwnDepth) {
+    struct Cut {
+        double before;
+        double after;
+    };
+    const Cut cuts[] = {{2000.0, 2400.0}, {5370.0, 5380.0}, {7660.0, 7700.0}, {13040.0, 13070.0}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE("cut from " + std::to_string(cut.before) + " to " + std::to_string(cut.after));
+        // The cut first, then the same scene twice: every target that keeps
+        // history on purpose (the sky, the sign) holds the same in both.
+        RenderAt(cut.before, 10);
+        RenderAt(cut.after, 11);
+        const DepthDriven afterCut = ReadDepthDriven();
+        SaveRgbaPng(("demo_cut_" + std::to_string(static_cast<int>(cut.after)) + ".png").c_str(), ViewWidth,
+                    ViewHeight, ReadScreen().rgba.data());
+        RenderAt(cut.after, 10);
+        RenderAt(cut.after, 11);
+        const DepthDriven still = ReadDepthDriven();
+        EXPECT_TRUE(afterCut.viewDistance == still.viewDistance) << "view distance (70)";
+        EXPECT_TRUE(afterCut.halfDistance == still.halfDistance) << "half-size view distance (71)";
+        EXPECT_TRUE(afterCut.halfDepth == still.halfDepth) << "half-size depth (24)";
+        EXPECT_TRUE(afterCut.fogged == still.fogged) << "fogged scene (26)";
+        EXPECT_TRUE(afterCut.circleOfConfusion == still.circleOfConfusion) << "circle of confusion (200)";
+        // The two scenes differ where it counts: the cut moves the depth.
+        RenderAt(cut.before, 10);
+        EXPECT_FALSE(ReadDepthDriven().viewDistance == still.viewDistance);
     }
 }
 

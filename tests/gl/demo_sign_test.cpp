@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -612,7 +613,7 @@ void FillQuadrants(RenderTargetIndex t, const std::array<Rgba, 4>& quadrants) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
+void DrawBoardAndCompare(float power) {
     const std::array<Rgba, 4> paint = {{{0.2f, 0.1f, 0.05f, 0.0f},
                                         {0.05f, 0.3f, 0.1f, 0.25f},
                                         {0.1f, 0.1f, 0.4f, 0.5f},
@@ -620,9 +621,13 @@ TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
     const std::array<Rgba, 4> neon = {{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1.0f, 0.5f, 0.25f, 1}}};
     const std::array<Rgba, 4> glow = {
         {{0.2f, 0.2f, 0.2f, 1}, {0.1f, 0.0f, 0.3f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.0f, 0.6f, 0.0f, 1}}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Rgba unlit = {nan, nan, nan, nan};
+    const bool lit = power > 0.0f;
     FillQuadrants(Fbo50, paint);
-    FillQuadrants(Fbo51, neon);
-    FillQuadrants(Fbo52, glow);
+    FillQuadrants(Fbo51, lit ? neon : std::array<Rgba, 4>{unlit, unlit, unlit, unlit});
+    FillQuadrants(Fbo52, lit ? glow : std::array<Rgba, 4>{unlit, unlit, unlit, unlit});
+    SignPowerTracks[0].value = power;
     WriteTexture(Fbo23, 4, std::vector<float>(ViewW * ViewH, 1.0f));
     std::vector<float> none(ViewW * ViewH * 4, 0.0f);
     for (int32_t i = 0; i < ViewW * ViewH; ++i) {
@@ -637,7 +642,7 @@ TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
     DrawEffect(Fbo23, SignBoardEffect, data);
     const std::vector<float> emitted = ReadTexture(Fbo23, 1);
     const std::vector<float> ids = ReadTexture(Fbo23, 2);
-    SaveHdrPng("sign_board_emitted.png", ViewW, ViewH, emitted);
+    SaveHdrPng(lit ? "sign_board_emitted.png" : "sign_board_emitted_unlit.png", ViewW, ViewH, emitted);
 
     int32_t compared = 0;
     for (int32_t y = 0; y < ViewH; ++y) {
@@ -666,7 +671,7 @@ TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
             }
             const size_t q = static_cast<size_t>((cu > 0.5 ? 1 : 0) + (cv > 0.5 ? 2 : 0));
             for (size_t ch = 0; ch < 3; ++ch) {
-                const double expected = 0.8 * paint[q][ch] + neon[q][ch] + 1.5 * glow[q][ch];
+                const double expected = 0.8 * paint[q][ch] + (lit ? neon[q][ch] + 1.5 * glow[q][ch] : 0.0);
                 // Half float writes truncate: 2^-10 relative.
                 ASSERT_NEAR(emitted[4 * i + ch], expected, expected / 1024.0 + 1e-6)
                     << "pixel " << x << ", " << y << " channel " << ch;
@@ -677,6 +682,20 @@ TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
         }
     }
     EXPECT_GT(compared, 150) << "the board fills much of the view";
+}
+
+// With the neon's power on the board emits paint, neon and glow; with it
+// off, the paint alone, whatever the neon's targets hold (they are never
+// drawn before the finale: here they hold NaN).
+TEST_F(SignBoard, TheBoardEmitsPaintNeonAndGlowWhereItStands) {
+    struct Case {
+        const char* name;
+        float power;
+    };
+    for (const Case& c : {Case{"power on", 1.0f}, Case{"power off", 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        DrawBoardAndCompare(c.power);
+    }
 }
 
 // --- The windows ------------------------------------------------------------

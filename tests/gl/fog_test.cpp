@@ -177,8 +177,8 @@ std::vector<float> SteppedDepth() {
 }
 
 TEST_F(Fog, TheViewDistanceInvertsTheProjectionsDepth) {
-    WriteTexture(Fbo20, 1, SteppedDepth());
-    const std::vector<float> stored = ReadTexture(Fbo20, 1);
+    WriteTexture(Fbo23, 4, SteppedDepth());
+    const std::vector<float> stored = ReadTexture(Fbo23, 4);
     RunPass(LinearDepthPass, 100.0);
     const std::vector<float> distance = ReadTexture(Fbo70, 0);
     for (size_t i = 0; i < distance.size(); ++i) {
@@ -191,7 +191,7 @@ TEST_F(Fog, TheViewDistanceInvertsTheProjectionsDepth) {
 
 TEST_F(Fog, HalfSizeReductionsKeepNearDepthOnEvenAndFarOnOddPixels) {
     const std::vector<float> depth = SteppedDepth();
-    WriteTexture(Fbo20, 1, depth);
+    WriteTexture(Fbo23, 4, depth);
     std::vector<float> colour(FullWidth * FullHeight * 4);
     for (size_t i = 0; i < colour.size(); ++i) {
         colour[i] = static_cast<float>((i * 37) % 64) / 64.0f;
@@ -199,7 +199,7 @@ TEST_F(Fog, HalfSizeReductionsKeepNearDepthOnEvenAndFarOnOddPixels) {
     for (int k = 0; k < 4; ++k) {
         WriteTexture(Fbo23, k, colour);
     }
-    const std::vector<float> storedDepth = ReadTexture(Fbo20, 1);
+    const std::vector<float> storedDepth = ReadTexture(Fbo23, 4);
     const std::vector<float> storedColour = ReadTexture(Fbo23, 2);
     RunPass(LinearDepthPass, FogTicks);
     RunPass(HalfGBufferPass, FogTicks);
@@ -489,7 +489,7 @@ TEST_F(Fog, OutsideTheFogsStretchTheCompositeReturnsTheLitScene) {
         scene[i] = static_cast<float>(i % 97) / 32.0f;
     }
     WriteTexture(Fbo20, 0, scene);
-    WriteTexture(Fbo20, 1, SteppedDepth());
+    WriteTexture(Fbo23, 4, SteppedDepth());
     const std::vector<float> stored = ReadTexture(Fbo20, 0);
     for (const PassIndex p : {LinearDepthPass, HalfGBufferPass, HalfLinearDepthPass, FogMarchPass,
                               FogBlurHorizontalPass, FogBlurVerticalPass, FogCompositePass}) {
