@@ -4,14 +4,14 @@
 #include "animation/camera.h"
 #include "animation/uniform_track.h"
 #include "audio/playback_clock.h"
+#include "core/clip_activity.h"
 #include "core/content_tables.h"
 #include "core/gl_api.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "effects/apply_effect.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
-#include "timeline/clip_activity.h"
-#include "timeline/timeline.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/content_tables.h"
 #include "core/gl_entry_points.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
@@ -20,7 +21,6 @@
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "timeline/render_frame.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cstring>
