@@ -44,6 +44,34 @@ void RegenerateMipmaps(const RenderTargetDesc& target) {
     }
 }
 
+// Sets the level range [base, top] of every texture of the target; a base
+// past maxLevel leaves the textures incomplete, with no level to sample.
+void SetLevelRange(const RenderTargetDesc& target, int32_t base, int32_t top) {
+    Gl.glActiveTexture(GL_TEXTURE0);
+    for (int32_t k = 0; k < target.textureCount; ++k) {
+        const GLenum kind = RenderTargetTextureKindAt(target, k);
+        glBindTexture(kind, target.textures[k]);
+        glTexParameteri(kind, GL_TEXTURE_BASE_LEVEL, base);
+        glTexParameteri(kind, GL_TEXTURE_MAX_LEVEL, top);
+        glBindTexture(kind, 0);
+    }
+}
+
+// While a level-by-level pass draws `level`, its own target samples only the
+// levels the pass drew before it (finer ones going up, coarser ones going
+// down, none at the first iteration). GL leaves a draw undefined whenever the
+// attached level lies in the sampled texture's level range, whatever level the
+// shader reads; lod 0 of the target is then the first level of that range.
+void RestrictToDrawnLevels(const RenderTargetDesc& target, int32_t level) {
+    if ((target.flags & RenderTargetFlags::ReverseLevels) != 0) {
+        SetLevelRange(target, level + 1, target.maxLevel);
+    } else if (level > 0) {
+        SetLevelRange(target, 0, level - 1);
+    } else {
+        SetLevelRange(target, target.maxLevel + 1, target.maxLevel);
+    }
+}
+
 // Binds what level iteration j of the pass draws into. False when the pass
 // has no such iteration.
 bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
@@ -69,6 +97,9 @@ bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
         return false;
     }
     const int32_t level = (target.flags & RenderTargetFlags::ReverseLevels) != 0 ? target.maxLevel - j : j;
+    if (IsLevelByLevel(target)) {
+        RestrictToDrawnLevels(target, level);
+    }
     Gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffers[level]);
     Gl.glDrawBuffers(target.textureCount, ColorAttachmentList);
     const int32_t width = target.width >> level;
@@ -108,6 +139,11 @@ void RenderPass(int32_t p) {
         }
     }
     Gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (pass.target >= 1 && pass.target <= Content.renderTargetCount &&
+        IsLevelByLevel(Content.renderTargets[pass.target - 1])) {
+        const RenderTargetDesc& target = Content.renderTargets[pass.target - 1];
+        SetLevelRange(target, 0, target.maxLevel);
+    }
     if (targetWritten && pass.target >= 1 && pass.target <= Content.renderTargetCount &&
         HasGeneratedMipmaps(Content.renderTargets[pass.target - 1])) {
         RegenerateMipmaps(Content.renderTargets[pass.target - 1]);
