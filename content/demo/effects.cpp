@@ -3,11 +3,12 @@
 // name no shader declares does not compile.
 
 #include "animation/uniform_track.h"
+#include "content/common/effect_rows.h"
 #include "content/demo/block_names.h"
-#include "content/demo/effect_rows.h"
 #include "content/demo/light_mapped_meshes.h"
 #include "content/demo/sampler_names.h"
 #include "content/demo/shader_sources.h"
+#include "content/demo/tables.h"
 #include "demo_buffer_sizes.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "app/display.h"
 #include "app/loading_screen.h"
 #include "audio/playback_clock.h"
+#include "content/common/effect_rows.h"
 #include "core/content_tables.h"
 #include "core/gl_entry_points.h"
 #include "core/render_settings.h"
@@ -93,19 +94,11 @@ RenderTargetDesc FloatTarget(int32_t width, int32_t height, uint32_t flags) {
     return t;
 }
 
+// A full-screen draw that adds what it writes when it blends.
 EffectDesc DrawEffect(int32_t vertex, int32_t fragment, uint32_t flags) {
-    EffectDesc e{};
-    e.vertexSource = vertex;
-    e.fragmentSource = fragment;
-    e.stateFlags = flags | EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue |
-                   EffectFlags::WriteAlpha;
-    e.primitiveMode = -1;
-    e.vertexCount = 1;
-    e.iterationCount = 1;
-    e.blendEquation = GL_FUNC_ADD;
+    EffectDesc e = Draw(vertex, fragment, flags | WriteColour, -1, 1, GL_LESS);
     e.blendSrcFactor = GL_ONE;
     e.blendDstFactor = GL_ONE;
-    e.depthFunc = GL_LESS;
     return e;
 }
 
@@ -238,11 +231,7 @@ class RenderFrameTest : public GlTest {
     }
 
     EffectDesc ProbeComputeEffect() {
-        EffectDesc e{};
-        e.computeSource = shaders.Add(ProbeCompute);
-        e.workGroupsX = e.workGroupsY = e.workGroupsZ = 1;
-        e.primitiveMode = -1;
-        e.iterationCount = 1;
+        EffectDesc e = Compute(shaders.Add(ProbeCompute), 0, 1);
         probeBlocks.push_back(StorageBlockBinding{0, probeBlock, 0, 0});
         e.storageBlockBindings = &probeBlocks.back();
         e.storageBlockBindingCount = 1;
