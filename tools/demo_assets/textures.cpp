@@ -2,6 +2,7 @@
 // sprite sheets, a smoke flipbook and the screen's animation.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/canvas.h"
 #include "tools/demo_assets/hash.h"
 #include "tools/demo_assets/materials.h"
 #include "tools/demo_assets/overlay_art.h"
@@ -12,11 +13,7 @@
 namespace assets {
 namespace {
 
-struct Colour {
-    float r, g, b, a;
-};
-
-Colour Unpack(uint32_t rgba) {
+Rgba Unpack(uint32_t rgba) {
     return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
             static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
 }
@@ -60,18 +57,18 @@ uint8_t Byte(float x) {
     return static_cast<uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
 }
 
-void Put(Bytes& out, Colour c) {
+void Put(Bytes& out, Rgba c) {
     out.push_back(Byte(c.r));
     out.push_back(Byte(c.g));
     out.push_back(Byte(c.b));
     out.push_back(Byte(c.a));
 }
 
-Colour Scale(Colour c, float k) {
+Rgba Scale(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-Colour Mix(Colour a, Colour b, float t) {
+Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
@@ -81,8 +78,8 @@ float SmoothStep(float e0, float e1, float x) {
 }
 
 // The texel at (u, v) of layer `layer` of `layers` for each kind of art.
-Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_t layers) {
-    const Colour tint = Unpack(t.colour);
+Rgba Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_t layers) {
+    const Rgba tint = Unpack(t.colour);
     const uint32_t seed = static_cast<uint32_t>(t.id);
     switch (t.art) {
     case demo::TextureArt::Flat:
@@ -107,7 +104,7 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
                                    seed + static_cast<uint32_t>(layer));
         const float present = (cell & 3u) != 0 ? 1.0f : 0.0f;
         const float mark = SmoothStep(0.36f, 0.3f, std::max(std::fabs(cx) * 1.4f, std::fabs(cy)));
-        Colour c = tint;
+        Rgba c = tint;
         c.a = mark * present;
         return c;
     }
@@ -119,7 +116,7 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
         const float radius = 0.2f + 0.25f * age;
         const float body = SmoothStep(radius, radius * 0.3f, std::sqrt(dx * dx + dy * dy));
         const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, seed);
-        Colour c = tint;
+        Rgba c = tint;
         c.a = std::clamp(body * (0.4f + 0.9f * curl) * (1.0f - age), 0.0f, 1.0f);
         return c;
     }
@@ -153,7 +150,7 @@ Bytes MakeTexture(const demo::LoadedTexture& t) {
             for (int32_t x = 0; x < t.width; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width);
                 const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height);
-                const Colour c = Texel(t, u, v, layer, layers);
+                const Rgba c = Texel(t, u, v, layer, layers);
                 if (t.texels == demo::TexelKind::Rgb565) {
                     const uint32_t r =
                         static_cast<uint32_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 31.0f));
