@@ -5,6 +5,7 @@
 #include "tools/demo_assets/canvas.h"
 #include "tools/demo_assets/hash.h"
 #include "tools/demo_assets/materials.h"
+#include "tools/demo_assets/noise.h"
 #include "tools/demo_assets/overlay_art.h"
 
 #include <algorithm>
@@ -16,41 +17,6 @@ namespace {
 Rgba Unpack(uint32_t rgba) {
     return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
             static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
-}
-
-// Value noise on a lattice of `period` cells that tiles over [0, 1).
-float PeriodicNoise(float u, float v, int32_t period, uint32_t seed) {
-    const float x = u * static_cast<float>(period);
-    const float y = v * static_cast<float>(period);
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
-    const int32_t ix = static_cast<int32_t>(fx);
-    const int32_t iy = static_cast<int32_t>(fy);
-    auto lattice = [&](int32_t cx, int32_t cy) {
-        const uint32_t wx = static_cast<uint32_t>(((cx % period) + period) % period);
-        const uint32_t wy = static_cast<uint32_t>(((cy % period) + period) % period);
-        return Unit(Hash(wx, wy, seed));
-    };
-    float tx = x - fx;
-    float ty = y - fy;
-    tx = tx * tx * (3.0f - 2.0f * tx);
-    ty = ty * ty * (3.0f - 2.0f * ty);
-    const float a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * tx;
-    const float b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
-}
-
-// Fractal sum of `octaves` tiling noises, in 0..1.
-float Fbm(float u, float v, int32_t period, int32_t octaves, uint32_t seed) {
-    float sum = 0.0f;
-    float amplitude = 0.5f;
-    float total = 0.0f;
-    for (int32_t i = 0; i < octaves; ++i) {
-        sum += amplitude * PeriodicNoise(u, v, period << i, seed + static_cast<uint32_t>(i));
-        total += amplitude;
-        amplitude *= 0.5f;
-    }
-    return sum / total;
 }
 
 uint8_t Byte(float x) {
@@ -70,11 +36,6 @@ Rgba Scale(Rgba c, float k) {
 
 Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-float SmoothStep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
 }
 
 // The texel at (u, v) of layer `layer` of `layers` for each kind of art.
@@ -115,7 +76,7 @@ Rgba Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_
         const float dy = v - 0.5f - 0.1f * age;
         const float radius = 0.2f + 0.25f * age;
         const float body = SmoothStep(radius, radius * 0.3f, std::sqrt(dx * dx + dy * dy));
-        const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, seed);
+        const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, 4, seed, 1u);
         Rgba c = tint;
         c.a = std::clamp(body * (0.4f + 0.9f * curl) * (1.0f - age), 0.0f, 1.0f);
         return c;
