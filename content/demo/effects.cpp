@@ -187,10 +187,11 @@ constexpr std::array<LightMappedBindings, LightMappedMeshCount> LightMappedBindi
 }
 std::array<LightMappedBindings, LightMappedMeshCount> LightMappedTables = LightMappedBindingRows();
 
-// An id that is not in the list runs past the rows, which does not compile.
-consteval size_t LightMappedIndex(int32_t mesh) {
+// Where `mesh` stands in `rows`. An id that is not in the mesh lists runs
+// past the rows, which does not compile.
+template <typename Row, size_t Count> consteval size_t MeshRowIndex(const Row (&rows)[Count], int32_t mesh) {
     size_t i = 0;
-    while (LightMappedMeshRows[i].mesh != mesh) {
+    while (rows[i].mesh != mesh) {
         ++i;
     }
     return i;
@@ -198,7 +199,7 @@ consteval size_t LightMappedIndex(int32_t mesh) {
 
 // A light-mapped mesh (material 0) with its own light map.
 consteval EffectDesc LightMappedMesh(int32_t mesh) {
-    const size_t i = LightMappedIndex(mesh);
+    const size_t i = MeshRowIndex(LightMappedMeshRows, mesh);
     const LightMappedMeshRow& row = LightMappedMeshRows[i];
     LightMappedBindings& tables = LightMappedTables[i];
     return Bind(
@@ -217,17 +218,9 @@ constexpr std::array<std::array<StorageBlockBinding, 2>, ShadowMeshCount> Shadow
 }
 std::array<std::array<StorageBlockBinding, 2>, ShadowMeshCount> ShadowTables = ShadowBindingRows();
 
-consteval size_t ShadowIndex(int32_t mesh) {
-    size_t i = 0;
-    while (ShadowMeshRows[i].mesh != mesh) {
-        ++i;
-    }
-    return i;
-}
-
 // A mesh seen from the sun, depth only.
 consteval EffectDesc ShadowMesh(int32_t mesh) {
-    const size_t i = ShadowIndex(mesh);
+    const size_t i = MeshRowIndex(ShadowMeshRows, mesh);
     return Bind(MeshDraw(ShadowMeshRows[i].vertexSource, MeshDepthOnlyFragSource, DepthOnly,
                          ShadowMeshRows[i].tableBytes, 2),
                 {}, {}, ShadowTables[i]);
