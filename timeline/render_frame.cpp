@@ -44,8 +44,7 @@ void RegenerateMipmaps(const RenderTargetDesc& target) {
     }
 }
 
-// Sets the level range [base, top] of every texture of the target; a base
-// past maxLevel leaves the textures incomplete, with no level to sample.
+// Sets the level range [base, top] of every texture of the target.
 void SetLevelRange(const RenderTargetDesc& target, int32_t base, int32_t top) {
     Gl.glActiveTexture(GL_TEXTURE0);
     for (int32_t k = 0; k < target.textureCount; ++k) {
@@ -59,16 +58,18 @@ void SetLevelRange(const RenderTargetDesc& target, int32_t base, int32_t top) {
 
 // While a level-by-level pass draws `level`, its own target samples only the
 // levels the pass drew before it (finer ones going up, coarser ones going
-// down, none at the first iteration). GL leaves a draw undefined whenever the
-// attached level lies in the sampled texture's level range, whatever level the
-// shader reads; lod 0 of the target is then the first level of that range.
-void RestrictToDrawnLevels(const RenderTargetDesc& target, int32_t level) {
-    if ((target.flags & RenderTargetFlags::ReverseLevels) != 0) {
+// down), lod 0 being the first of them; at the first iteration, the levels
+// after it instead. GL leaves a draw undefined whenever the attached level
+// lies in the sampled texture's level range, whatever level the shader reads.
+// A target of one level has no other: its range is left empty.
+void RestrictToOtherLevels(const RenderTargetDesc& target, int32_t level) {
+    const bool downwards = (target.flags & RenderTargetFlags::ReverseLevels) != 0;
+    if (target.maxLevel == 0) {
+        SetLevelRange(target, 1, 0);
+    } else if (downwards ? level < target.maxLevel : level == 0) {
         SetLevelRange(target, level + 1, target.maxLevel);
-    } else if (level > 0) {
-        SetLevelRange(target, 0, level - 1);
     } else {
-        SetLevelRange(target, target.maxLevel + 1, target.maxLevel);
+        SetLevelRange(target, 0, level - 1);
     }
 }
 
@@ -98,7 +99,7 @@ bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
     }
     const int32_t level = (target.flags & RenderTargetFlags::ReverseLevels) != 0 ? target.maxLevel - j : j;
     if (IsLevelByLevel(target)) {
-        RestrictToDrawnLevels(target, level);
+        RestrictToOtherLevels(target, level);
     }
     Gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffers[level]);
     Gl.glDrawBuffers(target.textureCount, ColorAttachmentList);

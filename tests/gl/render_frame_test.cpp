@@ -468,13 +468,13 @@ TEST_F(RenderFrameTest, LevelsAreDrawnInTheirVisitingOrder) {
 }
 
 // A level-by-level pass that samples its own target sees only the levels it
-// drew before the one it draws, the nearest of them at lod 0, and none at its
-// first level; after the pass every level is sampled again.
+// drew before the one it draws, the nearest of them at lod 0, and at its first
+// level the levels after it; after the pass every level is sampled again.
 TEST_F(RenderFrameTest, ALevelByLevelPassSamplesOnlyTheLevelsItDrewBefore) {
     const char* const SelfFragment =
         "#version 430\nlayout(location=0) out vec4 o;uniform sampler2D self;uniform int mipMapLevel;"
-        "void main(){int n=textureQueryLevels(self);"
-        "o=vec4(float(n),n>0?textureLod(self,vec2(0.5),0.0).b:-1.0,float(mipMapLevel),1.0);}";
+        "void main(){o=vec4(float(textureQueryLevels(self)),textureLod(self,vec2(0.5),0.0).b,"
+        "float(mipMapLevel),1.0);}";
     const int32_t self = samplerNames.Add("self");
     const int32_t fragment = shaders.Add(SelfFragment);
     SamplerBinding bindings[2] = {SamplerBinding{0, 0, self, -1, -1}, SamplerBinding{1, 0, self, -1, -1}};
@@ -494,12 +494,20 @@ TEST_F(RenderFrameTest, ALevelByLevelPassSamplesOnlyTheLevelsItDrewBefore) {
     for (int32_t level = 0; level <= 4; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         const std::vector<float> up = Level(targets[0], level);
-        EXPECT_EQ(up[0], static_cast<float>(level)) << "going up: the finer levels";
-        EXPECT_EQ(up[1], level > 0 ? 0.0f : -1.0f) << "going up: lod 0 is level 0";
         const std::vector<float> down = Level(targets[1], level);
-        EXPECT_EQ(down[0], static_cast<float>(4 - level)) << "going down: the coarser levels";
-        EXPECT_EQ(down[1], level < 4 ? static_cast<float>(level + 1) : -1.0f)
-            << "going down: lod 0 is the level drawn just before";
+        if (level == 0) {
+            EXPECT_EQ(up[0], 4.0f) << "going up, first: the four levels after it";
+        } else {
+            EXPECT_EQ(up[0], static_cast<float>(level)) << "going up: the finer levels";
+            EXPECT_EQ(up[1], 0.0f) << "going up: lod 0 is level 0";
+        }
+        if (level == 4) {
+            EXPECT_EQ(down[0], 4.0f) << "going down, first: the four levels after it";
+        } else {
+            EXPECT_EQ(down[0], static_cast<float>(4 - level)) << "going down: the coarser levels";
+            EXPECT_EQ(down[1], static_cast<float>(level + 1))
+                << "going down: lod 0 is the level drawn just before";
+        }
     }
     for (const RenderTargetDesc& t : targets) {
         GLint base = -1;
