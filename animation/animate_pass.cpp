@@ -1,7 +1,7 @@
 #include "animation/animate_pass.h"
 
 #include "animation/uniform_track.h"
-#include "timeline/clip_activity.h"
+#include "core/clip_activity.h"
 
 void ResetTrackValues(const ClipDataList& list) {
     for (int32_t n = 0; n < list.count; ++n) {

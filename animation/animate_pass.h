@@ -3,7 +3,7 @@
 // evaluating the tracks of one pass's active clips.
 
 #include "animation/camera.h"
-#include "timeline/timeline.h"
+#include "core/timeline.h"
 
 // Sets `value` of every uniform track of every listed ClipData to 0.
 void ResetTrackValues(const ClipDataList& list);

@@ -6,10 +6,10 @@
 #include "core/content_tables.h"
 #include "core/gl_api.h"
 #include "core/shared_vertex_array.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "animation/camera.h"
 #include "animation/uniform_track.h"
 #include "audio/playback_clock.h"
+#include "core/clip_activity.h"
 #include "core/content_tables.h"
 #include "core/gl_api.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "effects/apply_effect.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
-#include "timeline/clip_activity.h"
-#include "timeline/timeline.h"
 
 namespace {
 
@@ -44,6 +44,35 @@ void RegenerateMipmaps(const RenderTargetDesc& target) {
     }
 }
 
+// Sets the level range [base, top] of every texture of the target.
+void SetLevelRange(const RenderTargetDesc& target, int32_t base, int32_t top) {
+    Gl.glActiveTexture(GL_TEXTURE0);
+    for (int32_t k = 0; k < target.textureCount; ++k) {
+        const GLenum kind = RenderTargetTextureKindAt(target, k);
+        glBindTexture(kind, target.textures[k]);
+        glTexParameteri(kind, GL_TEXTURE_BASE_LEVEL, base);
+        glTexParameteri(kind, GL_TEXTURE_MAX_LEVEL, top);
+        glBindTexture(kind, 0);
+    }
+}
+
+// While a level-by-level pass draws `level`, its own target samples only the
+// levels the pass drew before it (finer ones going up, coarser ones going
+// down), lod 0 being the first of them; at the first iteration, the levels
+// after it instead. GL leaves a draw undefined whenever the attached level
+// lies in the sampled texture's level range, whatever level the shader reads.
+// A target of one level has no other: its range is left empty.
+void RestrictToOtherLevels(const RenderTargetDesc& target, int32_t level) {
+    const bool downwards = (target.flags & RenderTargetFlags::ReverseLevels) != 0;
+    if (target.maxLevel == 0) {
+        SetLevelRange(target, 1, 0);
+    } else if (downwards ? level < target.maxLevel : level == 0) {
+        SetLevelRange(target, level + 1, target.maxLevel);
+    } else {
+        SetLevelRange(target, 0, level - 1);
+    }
+}
+
 // Binds what level iteration j of the pass draws into. False when the pass
 // has no such iteration.
 bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
@@ -69,6 +98,9 @@ bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
         return false;
     }
     const int32_t level = (target.flags & RenderTargetFlags::ReverseLevels) != 0 ? target.maxLevel - j : j;
+    if (IsLevelByLevel(target)) {
+        RestrictToOtherLevels(target, level);
+    }
     Gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffers[level]);
     Gl.glDrawBuffers(target.textureCount, ColorAttachmentList);
     const int32_t width = target.width >> level;
@@ -108,6 +140,11 @@ void RenderPass(int32_t p) {
         }
     }
     Gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (pass.target >= 1 && pass.target <= Content.renderTargetCount &&
+        IsLevelByLevel(Content.renderTargets[pass.target - 1])) {
+        const RenderTargetDesc& target = Content.renderTargets[pass.target - 1];
+        SetLevelRange(target, 0, target.maxLevel);
+    }
     if (targetWritten && pass.target >= 1 && pass.target <= Content.renderTargetCount &&
         HasGeneratedMipmaps(Content.renderTargets[pass.target - 1])) {
         RegenerateMipmaps(Content.renderTargets[pass.target - 1]);

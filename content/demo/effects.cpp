@@ -3,12 +3,15 @@
 // name no shader declares does not compile.
 
 #include "animation/uniform_track.h"
+#include "content/common/effect_rows.h"
 #include "content/demo/block_names.h"
-#include "content/demo/effect_rows.h"
+#include "content/demo/light_mapped_meshes.h"
 #include "content/demo/sampler_names.h"
 #include "content/demo/shader_sources.h"
+#include "content/demo/tables.h"
 #include "demo_buffer_sizes.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -146,88 +149,7 @@ constexpr UniformBinding Daylight() {
     b.defaultTrack = &DaylightTracks[0];
     return b;
 }
-UniformBinding Lit1100Uniforms[] = {Daylight()};
-UniformBinding Lit1200Uniforms[] = {Daylight()};
-UniformBinding Lit1300Uniforms[] = {Daylight()};
-UniformBinding Lit1400Uniforms[] = {Daylight()};
-UniformBinding Lit1700Uniforms[] = {Daylight()};
 UniformBinding Lit1700DewUniforms[] = {Daylight()};
-UniformBinding Lit1750Uniforms[] = {Daylight()};
-UniformBinding Lit1800Uniforms[] = {Daylight()};
-UniformBinding Lit1900Uniforms[] = {Daylight()};
-UniformBinding Lit2000Uniforms[] = {Daylight()};
-UniformBinding Lit2100Uniforms[] = {Daylight()};
-UniformBinding Lit2200Uniforms[] = {Daylight()};
-UniformBinding Lit2300Uniforms[] = {Daylight()};
-UniformBinding Lit2400Uniforms[] = {Daylight()};
-UniformBinding Lit2500Uniforms[] = {Daylight()};
-UniformBinding Lit2600Uniforms[] = {Daylight()};
-UniformBinding Lit2700Uniforms[] = {Daylight()};
-UniformBinding Lit2800Uniforms[] = {Daylight()};
-UniformBinding Lit2900Uniforms[] = {Daylight()};
-UniformBinding Lit3000Uniforms[] = {Daylight()};
-UniformBinding Lit3100Uniforms[] = {Daylight()};
-UniformBinding Lit3200Uniforms[] = {Daylight()};
-UniformBinding Lit3300Uniforms[] = {Daylight()};
-UniformBinding Lit3400Uniforms[] = {Daylight()};
-SamplerBinding Lit1100Samplers[] = {
-    Texture(Fbo1100, SamplerNameBlob_fbo1100, SamplerNameBlob_fbo1100a),
-    Texture(Fbo1101, SamplerNameBlob_fbo1101, SamplerNameBlob_fbo1101a),
-    Texture(Fbo1102, SamplerNameBlob_fbo1102, SamplerNameBlob_fbo1102a),
-    Texture(Fbo1103, SamplerNameBlob_fbo1103, SamplerNameBlob_fbo1103a),
-    Texture(Fbo1104, SamplerNameBlob_fbo1104, SamplerNameBlob_fbo1104a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-    Texture(Fbo505, SamplerNameBlob_fbo505, SamplerNameBlob_fbo505a),
-};
-StorageBlockBinding Lit1100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
-                                       Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
-SamplerBinding Lit1200Samplers[] = {
-    Texture(Fbo1200, SamplerNameBlob_fbo1200, SamplerNameBlob_fbo1200a),
-    Texture(Fbo1201, SamplerNameBlob_fbo1201, SamplerNameBlob_fbo1201a),
-    Texture(Fbo1202, SamplerNameBlob_fbo1202, SamplerNameBlob_fbo1202a),
-    Texture(Fbo1203, SamplerNameBlob_fbo1203, SamplerNameBlob_fbo1203a),
-    Texture(Fbo1204, SamplerNameBlob_fbo1204, SamplerNameBlob_fbo1204a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-    LetteredTexture(Fbo505, 1, SamplerNameBlob_fbo505b),
-};
-StorageBlockBinding Lit1200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
-                                       Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
-SamplerBinding Lit1300Samplers[] = {
-    Texture(Fbo1300, SamplerNameBlob_fbo1300, SamplerNameBlob_fbo1300a),
-    Texture(Fbo1301, SamplerNameBlob_fbo1301, SamplerNameBlob_fbo1301a),
-    Texture(Fbo1302, SamplerNameBlob_fbo1302, SamplerNameBlob_fbo1302a),
-    Texture(Fbo1303, SamplerNameBlob_fbo1303, SamplerNameBlob_fbo1303a),
-    Texture(Fbo1304, SamplerNameBlob_fbo1304, SamplerNameBlob_fbo1304a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-    LetteredTexture(Fbo505, 2, SamplerNameBlob_fbo505c),
-};
-StorageBlockBinding Lit1300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
-                                       Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
-SamplerBinding Lit1400Samplers[] = {
-    Texture(Fbo1400, SamplerNameBlob_fbo1400, SamplerNameBlob_fbo1400a),
-    Texture(Fbo1401, SamplerNameBlob_fbo1401, SamplerNameBlob_fbo1401a),
-    Texture(Fbo1402, SamplerNameBlob_fbo1402, SamplerNameBlob_fbo1402a),
-    Texture(Fbo1403, SamplerNameBlob_fbo1403, SamplerNameBlob_fbo1403a),
-    Texture(Fbo1404, SamplerNameBlob_fbo1404, SamplerNameBlob_fbo1404a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit1400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1400, StorageBlockNameBlob_ssbo1400),
-                                       Block(Ssbo1401, StorageBlockNameBlob_ssbo1401)};
-SamplerBinding Lit1700Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo1704, SamplerNameBlob_fbo1704, SamplerNameBlob_fbo1704a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit1700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
-                                       Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
 SamplerBinding Lit1700DewSamplers[] = {
     Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
     Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
@@ -239,218 +161,73 @@ SamplerBinding Lit1700DewSamplers[] = {
 StorageBlockBinding Lit1700DewBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                           Block(Ssbo1700, StorageBlockNameBlob_ssbo1700),
                                           Block(Ssbo1701, StorageBlockNameBlob_ssbo1701)};
-SamplerBinding Lit1750Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo1754, SamplerNameBlob_fbo1754, SamplerNameBlob_fbo1754a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
+// The binding tables of a light-mapped mesh: the world's daylight; its maps,
+// the cloud cover and its detail texture if it has one; the camera, its
+// records and its table.
+struct LightMappedBindings {
+    UniformBinding uniforms[1];
+    SamplerBinding samplers[7];
+    StorageBlockBinding blocks[3];
 };
-StorageBlockBinding Lit1750Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1750, StorageBlockNameBlob_ssbo1750),
-                                       Block(Ssbo1751, StorageBlockNameBlob_ssbo1751)};
-SamplerBinding Lit1800Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo1804, SamplerNameBlob_fbo1804, SamplerNameBlob_fbo1804a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit1800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1800, StorageBlockNameBlob_ssbo1800),
-                                       Block(Ssbo1801, StorageBlockNameBlob_ssbo1801)};
-SamplerBinding Lit1900Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo1904, SamplerNameBlob_fbo1904, SamplerNameBlob_fbo1904a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit1900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo1900, StorageBlockNameBlob_ssbo1900),
-                                       Block(Ssbo1901, StorageBlockNameBlob_ssbo1901)};
-SamplerBinding Lit2000Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2004, SamplerNameBlob_fbo2004, SamplerNameBlob_fbo2004a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2000, StorageBlockNameBlob_ssbo2000),
-                                       Block(Ssbo2001, StorageBlockNameBlob_ssbo2001)};
-SamplerBinding Lit2100Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2104, SamplerNameBlob_fbo2104, SamplerNameBlob_fbo2104a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2100, StorageBlockNameBlob_ssbo2100),
-                                       Block(Ssbo2101, StorageBlockNameBlob_ssbo2101)};
-SamplerBinding Lit2200Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2204, SamplerNameBlob_fbo2204, SamplerNameBlob_fbo2204a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2200, StorageBlockNameBlob_ssbo2200),
-                                       Block(Ssbo2201, StorageBlockNameBlob_ssbo2201)};
-SamplerBinding Lit2300Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2304, SamplerNameBlob_fbo2304, SamplerNameBlob_fbo2304a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2300, StorageBlockNameBlob_ssbo2300),
-                                       Block(Ssbo2301, StorageBlockNameBlob_ssbo2301)};
-SamplerBinding Lit2400Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2404, SamplerNameBlob_fbo2404, SamplerNameBlob_fbo2404a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2400, StorageBlockNameBlob_ssbo2400),
-                                       Block(Ssbo2401, StorageBlockNameBlob_ssbo2401)};
-SamplerBinding Lit2500Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2504, SamplerNameBlob_fbo2504, SamplerNameBlob_fbo2504a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2500Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2500, StorageBlockNameBlob_ssbo2500),
-                                       Block(Ssbo2501, StorageBlockNameBlob_ssbo2501)};
-SamplerBinding Lit2600Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2604, SamplerNameBlob_fbo2604, SamplerNameBlob_fbo2604a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2600Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2600, StorageBlockNameBlob_ssbo2600),
-                                       Block(Ssbo2601, StorageBlockNameBlob_ssbo2601)};
-SamplerBinding Lit2700Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2704, SamplerNameBlob_fbo2704, SamplerNameBlob_fbo2704a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2700Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2700, StorageBlockNameBlob_ssbo2700),
-                                       Block(Ssbo2701, StorageBlockNameBlob_ssbo2701)};
-SamplerBinding Lit2800Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2804, SamplerNameBlob_fbo2804, SamplerNameBlob_fbo2804a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2800Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2800, StorageBlockNameBlob_ssbo2800),
-                                       Block(Ssbo2801, StorageBlockNameBlob_ssbo2801)};
-SamplerBinding Lit2900Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo2904, SamplerNameBlob_fbo2904, SamplerNameBlob_fbo2904a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit2900Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo2900, StorageBlockNameBlob_ssbo2900),
-                                       Block(Ssbo2901, StorageBlockNameBlob_ssbo2901)};
-SamplerBinding Lit3000Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo3004, SamplerNameBlob_fbo3004, SamplerNameBlob_fbo3004a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit3000Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo3000, StorageBlockNameBlob_ssbo3000),
-                                       Block(Ssbo3001, StorageBlockNameBlob_ssbo3001)};
-SamplerBinding Lit3100Samplers[] = {
-    Texture(Fbo1700, SamplerNameBlob_fbo1700, SamplerNameBlob_fbo1700a),
-    Texture(Fbo1701, SamplerNameBlob_fbo1701, SamplerNameBlob_fbo1701a),
-    Texture(Fbo1702, SamplerNameBlob_fbo1702, SamplerNameBlob_fbo1702a),
-    Texture(Fbo1703, SamplerNameBlob_fbo1703, SamplerNameBlob_fbo1703a),
-    Texture(Fbo3104, SamplerNameBlob_fbo3104, SamplerNameBlob_fbo3104a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit3100Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo3100, StorageBlockNameBlob_ssbo3100),
-                                       Block(Ssbo3101, StorageBlockNameBlob_ssbo3101)};
-SamplerBinding Lit3200Samplers[] = {
-    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-    Texture(Fbo3204, SamplerNameBlob_fbo3204, SamplerNameBlob_fbo3204a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit3200Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo3200, StorageBlockNameBlob_ssbo3200),
-                                       Block(Ssbo3201, StorageBlockNameBlob_ssbo3201)};
-SamplerBinding Lit3300Samplers[] = {
-    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-    Texture(Fbo3304, SamplerNameBlob_fbo3304, SamplerNameBlob_fbo3304a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit3300Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo3300, StorageBlockNameBlob_ssbo3300),
-                                       Block(Ssbo3301, StorageBlockNameBlob_ssbo3301)};
-SamplerBinding Lit3400Samplers[] = {
-    Texture(Fbo3200, SamplerNameBlob_fbo3200, SamplerNameBlob_fbo3200a),
-    Texture(Fbo3201, SamplerNameBlob_fbo3201, SamplerNameBlob_fbo3201a),
-    Texture(Fbo3202, SamplerNameBlob_fbo3202, SamplerNameBlob_fbo3202a),
-    Texture(Fbo3203, SamplerNameBlob_fbo3203, SamplerNameBlob_fbo3203a),
-    Texture(Fbo3404, SamplerNameBlob_fbo3404, SamplerNameBlob_fbo3404a),
-    Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a),
-};
-StorageBlockBinding Lit3400Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
-                                       Block(Ssbo3400, StorageBlockNameBlob_ssbo3400),
-                                       Block(Ssbo3401, StorageBlockNameBlob_ssbo3401)};
-StorageBlockBinding Shadow1100Blocks[] = {Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
-                                          Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
-StorageBlockBinding Shadow1200Blocks[] = {Block(Ssbo1200, StorageBlockNameBlob_ssbo1200),
-                                          Block(Ssbo1201, StorageBlockNameBlob_ssbo1201)};
-StorageBlockBinding Shadow1300Blocks[] = {Block(Ssbo1300, StorageBlockNameBlob_ssbo1300),
-                                          Block(Ssbo1301, StorageBlockNameBlob_ssbo1301)};
+
+constexpr size_t LightMappedMeshCount = std::size(LightMappedMeshRows);
+
+constexpr std::array<LightMappedBindings, LightMappedMeshCount> LightMappedBindingRows() {
+    std::array<LightMappedBindings, LightMappedMeshCount> all{};
+    for (size_t i = 0; i < LightMappedMeshCount; ++i) {
+        const LightMappedMeshRow& row = LightMappedMeshRows[i];
+        all[i].uniforms[0] = Daylight();
+        std::copy(std::begin(row.maps), std::end(row.maps), all[i].samplers);
+        all[i].samplers[5] = Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a);
+        all[i].samplers[6] = row.detail;
+        all[i].blocks[0] = Block(Ssbo1, StorageBlockNameBlob_ssbo1);
+        std::copy(std::begin(row.blocks), std::end(row.blocks), all[i].blocks + 1);
+    }
+    return all;
+}
+std::array<LightMappedBindings, LightMappedMeshCount> LightMappedTables = LightMappedBindingRows();
+
+// Where `mesh` stands in `rows`. An id that is not in the mesh lists runs
+// past the rows, which does not compile.
+template <typename Row, size_t Count> consteval size_t MeshRowIndex(const Row (&rows)[Count], int32_t mesh) {
+    size_t i = 0;
+    while (rows[i].mesh != mesh) {
+        ++i;
+    }
+    return i;
+}
+
+// A light-mapped mesh (material 0) with its own light map.
+consteval EffectDesc LightMappedMesh(int32_t mesh) {
+    const size_t i = MeshRowIndex(LightMappedMeshRows, mesh);
+    const LightMappedMeshRow& row = LightMappedMeshRows[i];
+    LightMappedBindings& tables = LightMappedTables[i];
+    return Bind(
+        MeshDraw(row.vertexSource, row.fragmentSource, GBufferWrite, row.tableBytes, 2), tables.uniforms,
+        std::span<SamplerBinding>(tables.samplers, 6 + static_cast<size_t>(row.detailCount)), tables.blocks);
+}
+
+constexpr size_t ShadowMeshCount = std::size(ShadowMeshRows);
+
+constexpr std::array<std::array<StorageBlockBinding, 2>, ShadowMeshCount> ShadowBindingRows() {
+    std::array<std::array<StorageBlockBinding, 2>, ShadowMeshCount> all{};
+    for (size_t i = 0; i < ShadowMeshCount; ++i) {
+        std::copy(std::begin(ShadowMeshRows[i].blocks), std::end(ShadowMeshRows[i].blocks), all[i].begin());
+    }
+    return all;
+}
+std::array<std::array<StorageBlockBinding, 2>, ShadowMeshCount> ShadowTables = ShadowBindingRows();
+
+// A mesh seen from the sun, depth only.
+consteval EffectDesc ShadowMesh(int32_t mesh) {
+    const size_t i = MeshRowIndex(ShadowMeshRows, mesh);
+    return Bind(MeshDraw(ShadowMeshRows[i].vertexSource, MeshDepthOnlyFragSource, DepthOnly,
+                         ShadowMeshRows[i].tableBytes, 2),
+                {}, {}, ShadowTables[i]);
+}
+
 StorageBlockBinding Shadow1100TimedBlocks[] = {Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
                                                Block(Ssbo1101, StorageBlockNameBlob_ssbo1101)};
-StorageBlockBinding Shadow1400Blocks[] = {Block(Ssbo1400, StorageBlockNameBlob_ssbo1400),
-                                          Block(Ssbo1401, StorageBlockNameBlob_ssbo1401)};
-StorageBlockBinding Shadow3300Blocks[] = {Block(Ssbo3300, StorageBlockNameBlob_ssbo3300),
-                                          Block(Ssbo3301, StorageBlockNameBlob_ssbo3301)};
-StorageBlockBinding Shadow3400Blocks[] = {Block(Ssbo3400, StorageBlockNameBlob_ssbo3400),
-                                          Block(Ssbo3401, StorageBlockNameBlob_ssbo3401)};
 SamplerBinding ArraySamplers[] = {Texture(Fbo3600, SamplerNameBlob_fbo3600, SamplerNameBlob_fbo3600a)};
 StorageBlockBinding TerrainTimedBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),
                                             Block(Ssbo1100, StorageBlockNameBlob_ssbo1100),
@@ -709,61 +486,35 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(DazzleCountCompSource, WriteColour, 128, 128), {}, DazzleCountSamplers, DazzleCounterBlocks),
     // Meshes and their G-buffer writers (mesh/, gbuffer/).
     // The light-mapped meshes (material 0), each with its own light map.
-    Bind(MeshDraw(MeshLit1100VertSource, GbufferLit1100FragSource, GBufferWrite, Buffer1101Bytes, 2),
-         Lit1100Uniforms, Lit1100Samplers, Lit1100Blocks),
-    Bind(MeshDraw(MeshLit1200VertSource, GbufferLit1200FragSource, GBufferWrite, Buffer1201Bytes, 2),
-         Lit1200Uniforms, Lit1200Samplers, Lit1200Blocks),
-    Bind(MeshDraw(MeshLit1300VertSource, GbufferLit1300FragSource, GBufferWrite, Buffer1301Bytes, 2),
-         Lit1300Uniforms, Lit1300Samplers, Lit1300Blocks),
-    Bind(MeshDraw(MeshLit1400VertSource, GbufferLit1400FragSource, GBufferWrite, Buffer1401Bytes, 2),
-         Lit1400Uniforms, Lit1400Samplers, Lit1400Blocks),
-    Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700FragSource, GBufferWrite, Buffer1701Bytes, 2),
-         Lit1700Uniforms, Lit1700Samplers, Lit1700Blocks),
+    LightMappedMesh(1100),
+    LightMappedMesh(1200),
+    LightMappedMesh(1300),
+    LightMappedMesh(1400),
+    LightMappedMesh(1700),
     Bind(MeshDraw(MeshLit1700VertSource, GbufferLit1700DewFragSource, GBufferWrite, Buffer1701Bytes, 2),
          Lit1700DewUniforms, Lit1700DewSamplers, Lit1700DewBlocks),
-    Bind(MeshDraw(MeshLit1750VertSource, GbufferLit1750FragSource, GBufferWrite, Buffer1751Bytes, 2),
-         Lit1750Uniforms, Lit1750Samplers, Lit1750Blocks),
-    Bind(MeshDraw(MeshLit1800VertSource, GbufferLit1800FragSource, GBufferWrite, Buffer1801Bytes, 2),
-         Lit1800Uniforms, Lit1800Samplers, Lit1800Blocks),
-    Bind(MeshDraw(MeshLit1900VertSource, GbufferLit1900FragSource, GBufferWrite, Buffer1901Bytes, 2),
-         Lit1900Uniforms, Lit1900Samplers, Lit1900Blocks),
-    Bind(MeshDraw(MeshLit2000VertSource, GbufferLit2000FragSource, GBufferWrite, Buffer2001Bytes, 2),
-         Lit2000Uniforms, Lit2000Samplers, Lit2000Blocks),
-    Bind(MeshDraw(MeshLit2100VertSource, GbufferLit2100FragSource, GBufferWrite, Buffer2101Bytes, 2),
-         Lit2100Uniforms, Lit2100Samplers, Lit2100Blocks),
-    Bind(MeshDraw(MeshLit2200VertSource, GbufferLit2200FragSource, GBufferWrite, Buffer2201Bytes, 2),
-         Lit2200Uniforms, Lit2200Samplers, Lit2200Blocks),
-    Bind(MeshDraw(MeshLit2300VertSource, GbufferLit2300FragSource, GBufferWrite, Buffer2301Bytes, 2),
-         Lit2300Uniforms, Lit2300Samplers, Lit2300Blocks),
-    Bind(MeshDraw(MeshLit2400VertSource, GbufferLit2400FragSource, GBufferWrite, Buffer2401Bytes, 2),
-         Lit2400Uniforms, Lit2400Samplers, Lit2400Blocks),
-    Bind(MeshDraw(MeshLit2500VertSource, GbufferLit2500FragSource, GBufferWrite, Buffer2501Bytes, 2),
-         Lit2500Uniforms, Lit2500Samplers, Lit2500Blocks),
-    Bind(MeshDraw(MeshLit2600VertSource, GbufferLit2600FragSource, GBufferWrite, Buffer2601Bytes, 2),
-         Lit2600Uniforms, Lit2600Samplers, Lit2600Blocks),
-    Bind(MeshDraw(MeshLit2700VertSource, GbufferLit2700FragSource, GBufferWrite, Buffer2701Bytes, 2),
-         Lit2700Uniforms, Lit2700Samplers, Lit2700Blocks),
-    Bind(MeshDraw(MeshLit2800VertSource, GbufferLit2800FragSource, GBufferWrite, Buffer2801Bytes, 2),
-         Lit2800Uniforms, Lit2800Samplers, Lit2800Blocks),
-    Bind(MeshDraw(MeshLit2900VertSource, GbufferLit2900FragSource, GBufferWrite, Buffer2901Bytes, 2),
-         Lit2900Uniforms, Lit2900Samplers, Lit2900Blocks),
-    Bind(MeshDraw(MeshLit3000VertSource, GbufferLit3000FragSource, GBufferWrite, Buffer3001Bytes, 2),
-         Lit3000Uniforms, Lit3000Samplers, Lit3000Blocks),
-    Bind(MeshDraw(MeshLit3100VertSource, GbufferLit3100FragSource, GBufferWrite, Buffer3101Bytes, 2),
-         Lit3100Uniforms, Lit3100Samplers, Lit3100Blocks),
-    Bind(MeshDraw(MeshLit3200VertSource, GbufferLit3200FragSource, GBufferWrite, Buffer3201Bytes, 2),
-         Lit3200Uniforms, Lit3200Samplers, Lit3200Blocks),
-    Bind(MeshDraw(MeshLit3300VertSource, GbufferLit3300FragSource, GBufferWrite, Buffer3301Bytes, 2),
-         Lit3300Uniforms, Lit3300Samplers, Lit3300Blocks),
-    Bind(MeshDraw(MeshLit3400VertSource, GbufferLit3400FragSource, GBufferWrite, Buffer3401Bytes, 2),
-         Lit3400Uniforms, Lit3400Samplers, Lit3400Blocks),
+    LightMappedMesh(1750),
+    LightMappedMesh(1800),
+    LightMappedMesh(1900),
+    LightMappedMesh(2000),
+    LightMappedMesh(2100),
+    LightMappedMesh(2200),
+    LightMappedMesh(2300),
+    LightMappedMesh(2400),
+    LightMappedMesh(2500),
+    LightMappedMesh(2600),
+    LightMappedMesh(2700),
+    LightMappedMesh(2800),
+    LightMappedMesh(2900),
+    LightMappedMesh(3000),
+    LightMappedMesh(3100),
+    LightMappedMesh(3200),
+    LightMappedMesh(3300),
+    LightMappedMesh(3400),
     // Meshes 1100, 1200 and 1300 seen from the sun, depth only.
-    Bind(MeshDraw(MeshShadow1100VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1101Bytes, 2), {}, {},
-         Shadow1100Blocks),
-    Bind(MeshDraw(MeshShadow1200VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1201Bytes, 2), {}, {},
-         Shadow1200Blocks),
-    Bind(MeshDraw(MeshShadow1300VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1301Bytes, 2), {}, {},
-         Shadow1300Blocks),
+    ShadowMesh(1100),
+    ShadowMesh(1200),
+    ShadowMesh(1300),
     // Mesh 1100 played by time, textured from the sprite array (material 3).
     Bind(MeshDraw(MeshTerrainTimedVertSource, GbufferArrayFragSource, GBufferWrite, Buffer1101Bytes, 2), {},
          ArraySamplers, TerrainTimedBlocks),
@@ -771,12 +522,9 @@ constinit EffectDesc Effects[EffectCount] = {
     // seen from the sun, depth only.
     Bind(MeshDraw(MeshShadow1100TimedVertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1101Bytes, 2), {},
          {}, Shadow1100TimedBlocks),
-    Bind(MeshDraw(MeshShadow1400VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer1401Bytes, 2), {}, {},
-         Shadow1400Blocks),
-    Bind(MeshDraw(MeshShadow3300VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer3301Bytes, 2), {}, {},
-         Shadow3300Blocks),
-    Bind(MeshDraw(MeshShadow3400VertSource, MeshDepthOnlyFragSource, DepthOnly, Buffer3401Bytes, 2), {}, {},
-         Shadow3400Blocks),
+    ShadowMesh(1400),
+    ShadowMesh(3300),
+    ShadowMesh(3400),
     // The motorbike: body (2 instances) and wheels (4), riding and standing.
     Bind(MeshDraw(MeshBikeBodyVertSource, GbufferBikeBodyFragSource, GBufferWrite, Buffer1501Bytes, 1, 2), {},
          BikeBodySamplers, BikeBodyBlocks),

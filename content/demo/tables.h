@@ -5,10 +5,10 @@
 // shader reads target Fbo23 as "fbo23" and buffer Ssbo901 as "ssbo901".
 
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <array>
 #include <cstdint>

@@ -5,10 +5,10 @@
 #include "animation/uniform_track.h"
 #include "content/starter/glider_mesh.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <cstdint>
 

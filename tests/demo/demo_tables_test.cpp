@@ -390,6 +390,37 @@ TEST(DemoTables, EveryBindingNamesItsTargetOrBufferByTheNamingScheme) {
     }
 }
 
+// GL leaves a draw undefined while the texture it renders into is bound for
+// sampling. Only a level-by-level pass samples its own target, and the frame
+// renderer hides the level being drawn from it.
+TEST(DemoTables, NoPassSamplesTheTargetItDrawsIntoButALevelByLevelOne) {
+    const ContentTables content = DemoContent();
+    int32_t levelByLevel = 0;
+    for (int32_t p = 0; p < content.passCount; ++p) {
+        const PassDesc& pass = content.passes[p];
+        if (pass.target < 1) {
+            continue;
+        }
+        const RenderTargetDesc& target = content.renderTargets[pass.target - 1];
+        for (int32_t c = 0; c < pass.clipCount; ++c) {
+            const ClipData* data = pass.clips[c].clipData;
+            if (data == nullptr || data->effect == nullptr) {
+                continue;
+            }
+            const EffectDesc& e = *data->effect;
+            for (int32_t s = 0; s < e.samplerBindingCount; ++s) {
+                if (e.samplerBindings[s].renderTarget != pass.target - 1) {
+                    continue;
+                }
+                EXPECT_TRUE(IsLevelByLevel(target)) << "pass " << p << " clip " << c << " samples target "
+                                                    << target.id << ", which it draws into";
+                levelByLevel += IsLevelByLevel(target) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(levelByLevel, 2) << "the glow pyramid going down and coming up";
+}
+
 TEST(DemoTables, TheSamplerBlobHoldsPlainAndANamesThenLetteredOnes) {
     const ContentTables content = DemoContent();
     std::vector<std::string> names;

@@ -16,9 +16,9 @@
 #include "content/demo/shader_sources.h"
 #include "content/demo/tables.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "tests/gl/demo_passes.h"
 #include "tests/support/egl_context.h"
-#include "timeline/timeline.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>

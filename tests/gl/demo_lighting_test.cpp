@@ -8,8 +8,8 @@
 
 #include "audio/playback_clock.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cmath>

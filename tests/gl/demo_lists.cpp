@@ -5,8 +5,8 @@
 
 #include "core/content_tables.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,10 +6,10 @@
 // written here from the formulas.
 #include "animation/uniform_track.h"
 #include "content/demo/shader_sources.h"
+#include "core/timeline.h"
 #include "resources/storage_buffer.h"
 #include "tests/gl/demo_passes.h"
 #include "tests/support/egl_context.h"
-#include "timeline/timeline.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>

@@ -11,7 +11,7 @@
 #include <GL/glcorearb.h>
 
 #include "animation/uniform_track.h"
-#include "timeline/timeline.h"
+#include "core/timeline.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,8 +12,8 @@
 
 #include "animation/uniform_track.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <array>

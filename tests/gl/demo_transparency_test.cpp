@@ -8,7 +8,7 @@
 
 #include "audio/playback_clock.h"
 #include "core/render_settings.h"
-#include "timeline/timeline.h"
+#include "core/timeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "tests/support/egl_context.h"
 
 #include "animation/uniform_track.h"
-#include "timeline/timeline.h"
+#include "core/timeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,12 +14,12 @@
 #include "content/demo/tables.h"
 #include "core/content_tables.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "effects/build_effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
 #include "tests/support/egl_context.h"
 #include "timeline/render_frame.h"
-#include "timeline/timeline.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>

@@ -9,9 +9,11 @@
 #include "app/display.h"
 #include "app/loading_screen.h"
 #include "audio/playback_clock.h"
+#include "content/common/effect_rows.h"
 #include "core/content_tables.h"
 #include "core/gl_entry_points.h"
 #include "core/render_settings.h"
+#include "core/timeline.h"
 #include "effects/build_effect.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
@@ -20,7 +22,6 @@
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "timeline/render_frame.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,19 +94,11 @@ RenderTargetDesc FloatTarget(int32_t width, int32_t height, uint32_t flags) {
     return t;
 }
 
+// A full-screen draw that adds what it writes when it blends.
 EffectDesc DrawEffect(int32_t vertex, int32_t fragment, uint32_t flags) {
-    EffectDesc e{};
-    e.vertexSource = vertex;
-    e.fragmentSource = fragment;
-    e.stateFlags = flags | EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue |
-                   EffectFlags::WriteAlpha;
-    e.primitiveMode = -1;
-    e.vertexCount = 1;
-    e.iterationCount = 1;
-    e.blendEquation = GL_FUNC_ADD;
+    EffectDesc e = Draw(vertex, fragment, flags | WriteColour, -1, 1, GL_LESS);
     e.blendSrcFactor = GL_ONE;
     e.blendDstFactor = GL_ONE;
-    e.depthFunc = GL_LESS;
     return e;
 }
 
@@ -238,11 +231,7 @@ class RenderFrameTest : public GlTest {
     }
 
     EffectDesc ProbeComputeEffect() {
-        EffectDesc e{};
-        e.computeSource = shaders.Add(ProbeCompute);
-        e.workGroupsX = e.workGroupsY = e.workGroupsZ = 1;
-        e.primitiveMode = -1;
-        e.iterationCount = 1;
+        EffectDesc e = Compute(shaders.Add(ProbeCompute), 0, 1);
         probeBlocks.push_back(StorageBlockBinding{0, probeBlock, 0, 0});
         e.storageBlockBindings = &probeBlocks.back();
         e.storageBlockBindingCount = 1;
@@ -475,6 +464,59 @@ TEST_F(RenderFrameTest, LevelsAreDrawnInTheirVisitingOrder) {
     for (int32_t level = 0; level <= 5; ++level) {
         EXPECT_EQ(Level(targets[1], level)[0], static_cast<float>(7 + 5 - level))
             << "downwards, level " << level;
+    }
+}
+
+// A level-by-level pass that samples its own target sees only the levels it
+// drew before the one it draws, the nearest of them at lod 0, and at its first
+// level the levels after it; after the pass every level is sampled again.
+TEST_F(RenderFrameTest, ALevelByLevelPassSamplesOnlyTheLevelsItDrewBefore) {
+    const char* const SelfFragment =
+        "#version 430\nlayout(location=0) out vec4 o;uniform sampler2D self;uniform int mipMapLevel;"
+        "void main(){o=vec4(float(textureQueryLevels(self)),textureLod(self,vec2(0.5),0.0).b,"
+        "float(mipMapLevel),1.0);}";
+    const int32_t self = samplerNames.Add("self");
+    const int32_t fragment = shaders.Add(SelfFragment);
+    SamplerBinding bindings[2] = {SamplerBinding{0, 0, self, -1, -1}, SamplerBinding{1, 0, self, -1, -1}};
+    for (int32_t t = 0; t < 2; ++t) {
+        targets.push_back(FloatTarget(16, 16,
+                                      RenderTargetFlags::Mipmapped | RenderTargetFlags::LevelByLevel |
+                                          (t == 1 ? RenderTargetFlags::ReverseLevels : 0u)));
+        EffectDesc e = DrawEffect(vertex, fragment, 0);
+        e.samplerBindings = &bindings[t];
+        e.samplerBindingCount = 1;
+        AddPass(t + 1, 0, {{{0, 100}, AddEffect(e)}});
+    }
+    Build();
+    ASSERT_EQ(targets[0].maxLevel, 4);
+
+    Frame(1.0);
+    for (int32_t level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const std::vector<float> up = Level(targets[0], level);
+        const std::vector<float> down = Level(targets[1], level);
+        if (level == 0) {
+            EXPECT_EQ(up[0], 4.0f) << "going up, first: the four levels after it";
+        } else {
+            EXPECT_EQ(up[0], static_cast<float>(level)) << "going up: the finer levels";
+            EXPECT_EQ(up[1], 0.0f) << "going up: lod 0 is level 0";
+        }
+        if (level == 4) {
+            EXPECT_EQ(down[0], 4.0f) << "going down, first: the four levels after it";
+        } else {
+            EXPECT_EQ(down[0], static_cast<float>(4 - level)) << "going down: the coarser levels";
+            EXPECT_EQ(down[1], static_cast<float>(level + 1))
+                << "going down: lod 0 is the level drawn just before";
+        }
+    }
+    for (const RenderTargetDesc& t : targets) {
+        GLint base = -1;
+        GLint top = -1;
+        glBindTexture(GL_TEXTURE_2D, t.textures[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, &base);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &top);
+        EXPECT_EQ(base, 0);
+        EXPECT_EQ(top, 4);
     }
 }
 

@@ -4,12 +4,12 @@
 #include "app/run_sequence.h"
 #include "audio/playback_clock.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
-#include "timeline/timeline.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>

@@ -10,10 +10,10 @@
 #include "audio/playback_clock.h"
 #include "content/demo/tables.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "effects/apply_effect.h"
 #include "tests/gl/demo_passes.h"
 #include "tests/support/egl_context.h"
-#include "timeline/timeline.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>

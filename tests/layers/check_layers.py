@@ -8,17 +8,14 @@ import pathlib
 import re
 import sys
 
-# What each folder may include besides itself. The timeline's records
-# (timeline.h, clip_activity.h) sit below animation and effects; the frame
-# renderer (the rest of timeline/) sits above them.
-TIMELINE_MODEL = {"timeline/timeline.h", "timeline/clip_activity.h"}
+# What each folder may include besides itself.
 ALLOWED = {
     "platform": set(),
     "core": {"platform"},
     "resources": {"core", "platform"},
     "audio": {"core", "platform", "resources"},
-    "animation": {"core", "platform"} | TIMELINE_MODEL,
-    "effects": {"core", "platform", "resources", "audio", "animation"} | TIMELINE_MODEL,
+    "animation": {"core", "platform"},
+    "effects": {"core", "platform", "resources", "audio", "animation"},
     "timeline": {"core", "platform", "resources", "audio", "animation", "effects"},
     "app": {"core", "platform", "resources", "audio", "animation", "effects", "timeline"},
     "content": {"core", "resources", "audio", "animation", "effects", "timeline"},
@@ -27,10 +24,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def allowed(folder, header):
-    if header.startswith(folder + "/") or header in ALLOWED[folder]:
-        return True
     top = header.split("/", 1)[0]
-    return top in ALLOWED[folder]
+    return top == folder or top in ALLOWED[folder]
 
 
 def violations(root):

@@ -5,10 +5,9 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
-#include <cstdio>
+#include <png.h>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 extern "C" const GLubyte* APIENTRY glGetString(GLenum name);
 
@@ -71,54 +70,20 @@ void GlTest::SetUp() {
     ASSERT_TRUE(MakeHeadlessGlContextCurrent()) << "no headless OpenGL 4.3 context on this machine";
 }
 
-namespace {
-
-void PutBigEndian32(std::vector<unsigned char>* out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out->push_back(static_cast<unsigned char>(value >> shift));
-    }
-}
-
-void PutChunk(std::vector<unsigned char>* png, const char* type, const std::vector<unsigned char>& data) {
-    PutBigEndian32(png, static_cast<uint32_t>(data.size()));
-    const size_t start = png->size();
-    png->insert(png->end(), type, type + 4);
-    png->insert(png->end(), data.begin(), data.end());
-    const uLong crc = crc32(0, png->data() + start, static_cast<uInt>(png->size() - start));
-    PutBigEndian32(png, static_cast<uint32_t>(crc));
-}
-
-} // namespace
-
 void SaveRgbaPng(const char* fileName, int width, int height, const unsigned char* rgbaBottomUp) {
-    std::vector<unsigned char> raw;
-    raw.reserve(static_cast<size_t>(height) * (static_cast<size_t>(width) * 4 + 1));
-    for (int y = height - 1; y >= 0; --y) {
-        raw.push_back(0); // no filter
-        const unsigned char* row = rgbaBottomUp + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            // Opaque, as a screen would show it: a cleared alpha of 0 must not
-            // turn the picture transparent in a viewer.
-            raw.insert(raw.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], 255});
-        }
+    // Opaque, as a screen would show it: a cleared alpha of 0 must not turn
+    // the picture transparent in a viewer.
+    std::vector<unsigned char> opaque(rgbaBottomUp, rgbaBottomUp + static_cast<size_t>(width) *
+                                                                       static_cast<size_t>(height) * 4);
+    for (size_t i = 3; i < opaque.size(); i += 4) {
+        opaque[i] = 255;
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(packedSize);
-
-    std::vector<unsigned char> header;
-    PutBigEndian32(&header, static_cast<uint32_t>(width));
-    PutBigEndian32(&header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA
-
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    PutChunk(&png, "IHDR", header);
-    PutChunk(&png, "IDAT", packed);
-    PutChunk(&png, "IEND", {});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    // A negative row stride writes the bottom-up rows top row first.
     const std::string path = std::string(INTRO_TEST_OUTPUT_DIR) + "/" + fileName;
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), file);
-        std::fclose(file);
-    }
+    png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), -width * 4, nullptr);
 }

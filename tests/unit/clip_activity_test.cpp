@@ -1,4 +1,4 @@
-#include "timeline/clip_activity.h"
+#include "core/clip_activity.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "audio/playback_clock.h"
 #include "core/content_tables.h"
 #include "core/gl_api.h"
+#include "core/timeline.h"
 #include "timeline/render_frame.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <chrono>

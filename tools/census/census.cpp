@@ -1,10 +1,10 @@
 #include "tools/census/census.h"
 
 #include "animation/uniform_track.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
 #include "resources/storage_buffer.h"
-#include "timeline/timeline.h"
 
 #include <algorithm>
 #include <cstring>

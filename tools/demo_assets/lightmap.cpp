@@ -4,11 +4,11 @@
 
 #include "tools/demo_assets/lightmap.h"
 
+#include "tools/demo_assets/parallel.h"
+
 #include <embree3/rtcore.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace assets {
 namespace {
@@ -253,27 +253,8 @@ V3 Gather(RTCScene scene, const BakeSettings& s, const std::vector<Target>& targ
     return sum * (1.0f / static_cast<float>(side * side));
 }
 
-// Runs `work(item)` for items 0 .. count-1 on `threads` threads; each item
-// writes only its own results.
-template <typename Work> void Parallel(int32_t count, int32_t threads, const Work& work) {
-    std::atomic<int32_t> next{0};
-    constexpr int32_t Chunk = 256;
-    auto run = [&]() {
-        for (int32_t start = next.fetch_add(Chunk); start < count; start = next.fetch_add(Chunk)) {
-            for (int32_t i = start; i < std::min(count, start + Chunk); ++i) {
-                work(i);
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int32_t k = 1; k < threads; ++k) {
-        pool.emplace_back(run);
-    }
-    run();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
-}
+// Texels handed to a thread at a time.
+constexpr int32_t BakeChunk = 256;
 
 // Uncovered texels take the mean of their covered (or already filled)
 // neighbours, ring by ring, so that filtering across chart edges and
@@ -353,7 +334,7 @@ std::vector<LightMapBake> BakeLightMaps(const std::vector<BakeTarget>& sources,
         targets[g].direct.assign(texels, {0.0f, 0.0f, 0.0f});
     }
     const int32_t count = static_cast<int32_t>(items.size());
-    Parallel(count, settings.threads, [&](int32_t k) {
+    ParallelFor(count, settings.threads, BakeChunk, [&](int32_t k) {
         const Item& item = items[static_cast<size_t>(k)];
         const size_t i = static_cast<size_t>(item.texel);
         const Texel& t = targets[static_cast<size_t>(item.target)].texels[i];
@@ -366,7 +347,7 @@ std::vector<LightMapBake> BakeLightMaps(const std::vector<BakeTarget>& sources,
     for (size_t g = 0; g < sources.size(); ++g) {
         Dilate(targets[g].direct, bakes[g].covered, sources[g].size, 2);
     }
-    Parallel(count, settings.threads, [&](int32_t k) {
+    ParallelFor(count, settings.threads, BakeChunk, [&](int32_t k) {
         const Item& item = items[static_cast<size_t>(k)];
         const size_t i = static_cast<size_t>(item.texel);
         const Target& target = targets[static_cast<size_t>(item.target)];

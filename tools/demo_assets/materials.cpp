@@ -2,6 +2,7 @@
 
 #include "tools/demo_assets/materials.h"
 #include "tools/demo_assets/hash.h"
+#include "tools/demo_assets/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,50 +18,13 @@ struct Surface {
     float specular;  // specular blend 0..1
 };
 
-float Fract(float x) {
-    return x - std::floor(x);
-}
-
-float SmoothStep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// Value noise with px x py cells over the unit square, wrapping at its edges.
-float Noise(float u, float v, int32_t px, int32_t py, uint32_t seed) {
-    const float x = Fract(u) * static_cast<float>(px);
-    const float y = Fract(v) * static_cast<float>(py);
-    const int32_t ix = static_cast<int32_t>(std::floor(x));
-    const int32_t iy = static_cast<int32_t>(std::floor(y));
-    auto at = [&](int32_t cx, int32_t cy) {
-        return Unit(Hash(static_cast<uint32_t>(cx % px), static_cast<uint32_t>(cy % py), seed));
-    };
-    float tx = x - static_cast<float>(ix);
-    float ty = y - static_cast<float>(iy);
-    tx = tx * tx * (3.0f - 2.0f * tx);
-    ty = ty * ty * (3.0f - 2.0f * ty);
-    const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
-    const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
-}
-
-// Octaves of noise from px x py cells up, in 0..1.
-float Fbm(float u, float v, int32_t px, int32_t py, int32_t octaves, uint32_t seed) {
-    float sum = 0.0f;
-    float amplitude = 0.5f;
-    float total = 0.0f;
-    for (int32_t i = 0; i < octaves; ++i) {
-        sum += amplitude * Noise(u, v, px << i, py << i, seed + static_cast<uint32_t>(i) * 101u);
-        total += amplitude;
-        amplitude *= 0.5f;
-    }
-    return sum / total;
-}
+// Each octave of a material's noise takes a seed this far past the last.
+constexpr uint32_t OctaveSeedStep = 101u;
 
 Surface Grass(float u, float v) {
-    const float ground = Fbm(u, v, 4, 4, 5, 11u);
-    const float blades = Fbm(u, v, 64, 16, 2, 12u);
-    const float earth = SmoothStep(0.56f, 0.68f, Fbm(u, v, 3, 3, 4, 13u));
+    const float ground = Fbm(u, v, 4, 4, 5, 11u, OctaveSeedStep);
+    const float blades = Fbm(u, v, 64, 16, 2, 12u, OctaveSeedStep);
+    const float earth = SmoothStep(0.56f, 0.68f, Fbm(u, v, 3, 3, 4, 13u, OctaveSeedStep));
     const float k = 0.7f + 0.5f * blades + 0.2f * ground;
     const float gr = 0.35f * k, gg = 0.48f * k, gb = 0.2f * k;
     const float pebbles = Noise(u, v, 48, 48, 14u);
@@ -78,16 +42,16 @@ Surface Grass(float u, float v) {
 // Across the road u runs 0..1 over 7 m: edge lines 10 cm wide, 30 cm in,
 // and a dashed centre line, 3 m of paint in every 7 m.
 Surface Asphalt(float u, float v) {
-    const float grit = Fbm(u, v, 32, 32, 3, 21u);
+    const float grit = Fbm(u, v, 32, 32, 3, 21u, OctaveSeedStep);
     const float stones =
         Unit(Hash(static_cast<uint32_t>(u * 160.0f), static_cast<uint32_t>(v * 160.0f), 22u));
     const float stone = stones > 0.82f ? 1.0f : 0.0f;
-    const float patches = Fbm(u, v, 3, 3, 3, 23u);
+    const float patches = Fbm(u, v, 3, 3, 3, 23u, OctaveSeedStep);
     const float k = 0.75f + 0.25f * grit + 0.18f * stone + 0.15f * (patches - 0.5f);
     const float edge = std::min(std::fabs(u - 0.05f), std::fabs(u - 0.95f));
     const bool edgeLine = edge < 0.0072f;
     const bool centreLine = std::fabs(u - 0.5f) < 0.0072f && Fract(v) < 3.0f / 7.0f;
-    const float wear = SmoothStep(0.35f, 0.7f, Fbm(u, v, 16, 16, 3, 24u));
+    const float wear = SmoothStep(0.35f, 0.7f, Fbm(u, v, 16, 16, 3, 24u, OctaveSeedStep));
     const float paint = (edgeLine || centreLine) ? 0.5f + 0.5f * wear : 0.0f;
     const float gray = 0.24f * k;
     const float p = 0.86f;
@@ -101,10 +65,11 @@ Surface Asphalt(float u, float v) {
 }
 
 Surface Rock(float u, float v) {
-    const float body = Fbm(u, v, 4, 4, 5, 31u);
+    const float body = Fbm(u, v, 4, 4, 5, 31u, OctaveSeedStep);
     const float strata = 0.5f + 0.5f * std::sin((v * 7.0f + 1.5f * body) * 2.0f * 3.14159265f);
-    const float crack = 1.0f - SmoothStep(0.0f, 0.05f, std::fabs(Fbm(u, v, 6, 6, 3, 32u) - 0.5f));
-    const float lichen = SmoothStep(0.62f, 0.72f, Fbm(u, v, 8, 8, 3, 33u));
+    const float crack =
+        1.0f - SmoothStep(0.0f, 0.05f, std::fabs(Fbm(u, v, 6, 6, 3, 32u, OctaveSeedStep) - 0.5f));
+    const float lichen = SmoothStep(0.62f, 0.72f, Fbm(u, v, 8, 8, 3, 33u, OctaveSeedStep));
     const float k = 0.6f + 0.5f * body + 0.12f * strata - 0.35f * crack;
     const float rr = 0.46f * k, rg = 0.43f * k, rb = 0.39f * k;
     return {0.6f * body + 0.25f * strata - 0.3f * crack,
@@ -118,8 +83,8 @@ Surface Rock(float u, float v) {
 
 // Slabs with a joint along the edges of each repeat.
 Surface Concrete(float u, float v) {
-    const float fine = Fbm(u, v, 16, 16, 3, 41u);
-    const float stains = Fbm(u, v, 2, 2, 4, 42u);
+    const float fine = Fbm(u, v, 16, 16, 3, 41u, OctaveSeedStep);
+    const float stains = Fbm(u, v, 2, 2, 4, 42u, OctaveSeedStep);
     const float joint =
         1.0f - SmoothStep(0.0f, 0.015f, std::min({Fract(u), 1.0f - Fract(u), Fract(v), 1.0f - Fract(v)}));
     const float k = 0.8f + 0.2f * fine - 0.15f * SmoothStep(0.55f, 0.8f, stains) - 0.3f * joint;
@@ -132,7 +97,7 @@ Surface Boards(float u, float band) {
     const float board = band * 7.0f;
     const uint32_t index = static_cast<uint32_t>(board);
     const float across = Fract(board);
-    const float grain = Fbm(u, band, 4, 32, 3, 51u + index);
+    const float grain = Fbm(u, band, 4, 32, 3, 51u + index, OctaveSeedStep);
     const float gap = 1.0f - SmoothStep(0.0f, 0.07f, std::min(across, 1.0f - across));
     const float tone = 0.8f + 0.3f * Unit(Hash(index, 0u, 52u));
     const float k = tone * (0.7f + 0.45f * grain) * (1.0f - 0.6f * gap);
@@ -157,8 +122,8 @@ Surface Tiles(float u, float band) {
 }
 
 Surface CastConcrete(float u, float band) {
-    const float fine = Fbm(u, band, 16, 16, 3, 54u);
-    const float stains = Fbm(u, band, 2, 2, 4, 55u);
+    const float fine = Fbm(u, band, 16, 16, 3, 54u, OctaveSeedStep);
+    const float stains = Fbm(u, band, 2, 2, 4, 55u, OctaveSeedStep);
     const float k = 0.8f + 0.2f * fine - 0.15f * SmoothStep(0.55f, 0.8f, stains);
     return {0.5f + 0.2f * fine, 0.66f * k, 0.65f * k, 0.62f * k, 0.85f, 0.0f, 0.3f};
 }
@@ -173,7 +138,7 @@ Surface Stones(float u, float band) {
     const float across = Fract(courses);
     const float edge = std::min({along, 1.0f - along, across, 1.0f - across});
     const float mortar = 1.0f - SmoothStep(0.02f, 0.08f, edge);
-    const float body = Fbm(u, band, 10, 10, 3, 56u);
+    const float body = Fbm(u, band, 10, 10, 3, 56u, OctaveSeedStep);
     const float tone = 0.7f + 0.4f * Unit(Hash(stone, course, 57u));
     const float k = tone * (0.75f + 0.35f * body) * (1.0f - 0.45f * mortar);
     return {
@@ -197,8 +162,8 @@ Surface Banded(float u, float v) {
 }
 
 Surface PaintedMetal(float u, float v) {
-    const float brushed = Fbm(u, v, 2, 64, 3, 61u);
-    const float rust = SmoothStep(0.7f, 0.8f, Fbm(u, v, 6, 6, 4, 62u));
+    const float brushed = Fbm(u, v, 2, 64, 3, 61u, OctaveSeedStep);
+    const float rust = SmoothStep(0.7f, 0.8f, Fbm(u, v, 6, 6, 4, 62u, OctaveSeedStep));
     const float k = 0.85f + 0.12f * brushed;
     return {0.3f * brushed - 0.4f * rust,
             0.66f * k + (0.45f - 0.66f * k) * rust,
@@ -225,7 +190,7 @@ Surface Rubber(float u, float v) {
 
 // Lantern paper: warm fibres and bamboo ribs every eighth.
 Surface Paper(float u, float v) {
-    const float fibres = Fbm(u, v, 8, 32, 3, 81u);
+    const float fibres = Fbm(u, v, 8, 32, 3, 81u, OctaveSeedStep);
     const float rib = 1.0f - SmoothStep(0.0f, 0.03f, std::min(Fract(v * 8.0f), 1.0f - Fract(v * 8.0f)));
     const float k = 0.88f + 0.15f * fibres - 0.35f * rib;
     return {0.3f * fibres + 0.6f * rib, 0.94f * k, 0.75f * k, 0.44f * k, 0.8f, 0.0f, 0.2f};
@@ -246,12 +211,12 @@ Surface Cloth(float u, float v) {
 // Below v = 0.5: needles; above: bark and timber in vertical streaks.
 Surface Woodland(float u, float v) {
     if (v < 0.5f) {
-        const float needles = Fbm(u, v, 32, 8, 3, 91u);
-        const float clumps = Fbm(u, v, 4, 4, 3, 92u);
+        const float needles = Fbm(u, v, 32, 8, 3, 91u, OctaveSeedStep);
+        const float clumps = Fbm(u, v, 4, 4, 3, 92u, OctaveSeedStep);
         const float k = 0.55f + 0.5f * needles + 0.3f * (clumps - 0.5f);
         return {0.6f * needles + 0.4f * clumps, 0.18f * k, 0.35f * k, 0.16f * k, 0.9f, 0.0f, 0.2f};
     }
-    const float streaks = Fbm(u, v, 32, 2, 3, 93u);
+    const float streaks = Fbm(u, v, 32, 2, 3, 93u, OctaveSeedStep);
     const float k = 0.6f + 0.6f * streaks;
     return {streaks, 0.38f * k, 0.27f * k, 0.18f * k, 0.85f, 0.0f, 0.2f};
 }

@@ -2,8 +2,10 @@
 // sprite sheets, a smoke flipbook and the screen's animation.
 
 #include "tools/demo_assets/assets.h"
+#include "tools/demo_assets/canvas.h"
 #include "tools/demo_assets/hash.h"
 #include "tools/demo_assets/materials.h"
+#include "tools/demo_assets/noise.h"
 #include "tools/demo_assets/overlay_art.h"
 
 #include <algorithm>
@@ -12,77 +14,33 @@
 namespace assets {
 namespace {
 
-struct Colour {
-    float r, g, b, a;
-};
-
-Colour Unpack(uint32_t rgba) {
+Rgba Unpack(uint32_t rgba) {
     return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
             static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
-}
-
-// Value noise on a lattice of `period` cells that tiles over [0, 1).
-float PeriodicNoise(float u, float v, int32_t period, uint32_t seed) {
-    const float x = u * static_cast<float>(period);
-    const float y = v * static_cast<float>(period);
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
-    const int32_t ix = static_cast<int32_t>(fx);
-    const int32_t iy = static_cast<int32_t>(fy);
-    auto lattice = [&](int32_t cx, int32_t cy) {
-        const uint32_t wx = static_cast<uint32_t>(((cx % period) + period) % period);
-        const uint32_t wy = static_cast<uint32_t>(((cy % period) + period) % period);
-        return Unit(Hash(wx, wy, seed));
-    };
-    float tx = x - fx;
-    float ty = y - fy;
-    tx = tx * tx * (3.0f - 2.0f * tx);
-    ty = ty * ty * (3.0f - 2.0f * ty);
-    const float a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * tx;
-    const float b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
-}
-
-// Fractal sum of `octaves` tiling noises, in 0..1.
-float Fbm(float u, float v, int32_t period, int32_t octaves, uint32_t seed) {
-    float sum = 0.0f;
-    float amplitude = 0.5f;
-    float total = 0.0f;
-    for (int32_t i = 0; i < octaves; ++i) {
-        sum += amplitude * PeriodicNoise(u, v, period << i, seed + static_cast<uint32_t>(i));
-        total += amplitude;
-        amplitude *= 0.5f;
-    }
-    return sum / total;
 }
 
 uint8_t Byte(float x) {
     return static_cast<uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
 }
 
-void Put(Bytes& out, Colour c) {
+void Put(Bytes& out, Rgba c) {
     out.push_back(Byte(c.r));
     out.push_back(Byte(c.g));
     out.push_back(Byte(c.b));
     out.push_back(Byte(c.a));
 }
 
-Colour Scale(Colour c, float k) {
+Rgba Scale(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-Colour Mix(Colour a, Colour b, float t) {
+Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-float SmoothStep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // The texel at (u, v) of layer `layer` of `layers` for each kind of art.
-Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_t layers) {
-    const Colour tint = Unpack(t.colour);
+Rgba Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int32_t layers) {
+    const Rgba tint = Unpack(t.colour);
     const uint32_t seed = static_cast<uint32_t>(t.id);
     switch (t.art) {
     case demo::TextureArt::Flat:
@@ -107,7 +65,7 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
                                    seed + static_cast<uint32_t>(layer));
         const float present = (cell & 3u) != 0 ? 1.0f : 0.0f;
         const float mark = SmoothStep(0.36f, 0.3f, std::max(std::fabs(cx) * 1.4f, std::fabs(cy)));
-        Colour c = tint;
+        Rgba c = tint;
         c.a = mark * present;
         return c;
     }
@@ -118,8 +76,8 @@ Colour Texel(const demo::LoadedTexture& t, float u, float v, int32_t layer, int3
         const float dy = v - 0.5f - 0.1f * age;
         const float radius = 0.2f + 0.25f * age;
         const float body = SmoothStep(radius, radius * 0.3f, std::sqrt(dx * dx + dy * dy));
-        const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, seed);
-        Colour c = tint;
+        const float curl = Fbm(u + age * 0.3f, v - age * 0.5f, 4, 4, 4, seed, 1u);
+        Rgba c = tint;
         c.a = std::clamp(body * (0.4f + 0.9f * curl) * (1.0f - age), 0.0f, 1.0f);
         return c;
     }
@@ -153,7 +111,7 @@ Bytes MakeTexture(const demo::LoadedTexture& t) {
             for (int32_t x = 0; x < t.width; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width);
                 const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height);
-                const Colour c = Texel(t, u, v, layer, layers);
+                const Rgba c = Texel(t, u, v, layer, layers);
                 if (t.texels == demo::TexelKind::Rgb565) {
                     const uint32_t r =
                         static_cast<uint32_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 31.0f));

@@ -2,6 +2,7 @@
 
 #include "tools/demo_assets/world_meshes.h"
 
+#include "tools/demo_assets/hash.h"
 #include "tools/demo_assets/world.h"
 
 #include <algorithm>
@@ -12,18 +13,6 @@ namespace {
 using namespace world;
 
 constexpr V3 Up = {0.0f, 1.0f, 0.0f};
-
-uint32_t Hash(uint32_t x) {
-    x = (x ^ 61u) ^ (x >> 16);
-    x *= 9u;
-    x ^= x >> 4;
-    x *= 0x27d4eb2du;
-    return x ^ (x >> 15);
-}
-
-float Unit(uint32_t x) {
-    return static_cast<float>(Hash(x) & 0xFFFFFF) / 16777215.0f;
-}
 
 // Ground tiles of `size` metres with `cells` cells a side over a rectangle.
 void GroundTiles(Mesh& m, float minX, float maxX, float minZ, float maxZ, float size, int32_t cells,
@@ -269,13 +258,13 @@ void Boulders(Mesh& m, float side, uint32_t seed, float first, float last, int32
     const TexMap tex = Banded(Band::Stone, 2.0f);
     for (int32_t n = 0; n < count; ++n) {
         const uint32_t k = static_cast<uint32_t>(n);
-        const float along =
-            first + (last - first) * (static_cast<float>(n) + Unit(seed + k)) / static_cast<float>(count);
+        const float along = first + (last - first) * (static_cast<float>(n) + Unit(Hash(seed + k))) /
+                                        static_cast<float>(count);
         const V3 centre = RoadCentre(along);
-        const float d = 11.0f + 30.0f * Unit(seed * 31u + k);
+        const float d = 11.0f + 30.0f * Unit(Hash(seed * 31u + k));
         const float x = centre.x + side * d;
-        const float z = centre.z + 6.0f * (Unit(seed * 7u + k) - 0.5f);
-        const float radius = 0.6f + 1.8f * Unit(seed * 13u + k) * Unit(seed * 17u + k);
+        const float z = centre.z + 6.0f * (Unit(Hash(seed * 7u + k)) - 0.5f);
+        const float radius = 0.6f + 1.8f * Unit(Hash(seed * 13u + k)) * Unit(Hash(seed * 17u + k));
         const bool onForecourt = x > ForecourtMinX - 8.0f && x < ForecourtMaxX + 8.0f &&
                                  z > ForecourtMinZ - 8.0f && z < ForecourtMaxZ + 8.0f;
         const bool byTheBridge = std::fabs(z - FootbridgeZ) < 18.0f && x > 10.0f && x < 52.0f;

@@ -2,7 +2,7 @@
 // Copies the animated camera into the camera block, with a vertical bob
 // during the most driving stretch of the ride.
 layout(local_size_x = 1) in;
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 uniform mat4 uCameraMatrix4x4;
 uniform vec3 tc;
 

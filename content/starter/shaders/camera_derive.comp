@@ -3,7 +3,7 @@
 // jittered set moves the image by an eighth of a pixel, alternating sign from
 // frame to frame.
 layout(local_size_x = 1) in;
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 uniform vec2 resolution;
 uniform float frameNumber;
 

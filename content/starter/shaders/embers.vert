@@ -1,6 +1,6 @@
 #version 430
 // One camera-facing quad (two triangles) per ember, six vertices each.
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 //#include "particles.glsl"
 out vec2 corner;
 out vec3 tint;

@@ -2,7 +2,7 @@
 // Places every ember for this frame: each drifts and rises on its own path
 // inside a box that wraps around the camera, so they never run out.
 layout(local_size_x = 64) in;
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 //#include "particles.glsl"
 uniform vec3 tc;
 uniform float e1; // share of embers shown

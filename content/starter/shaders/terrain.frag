@@ -3,7 +3,7 @@
 // lit by a sun that rises and sets, with distance haze, a red glowing fog
 // that drifts through the valley, lights that come on at night and stars.
 in vec2 T;
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 //#include "sky.glsl"
 uniform sampler2D fbo2;  // terrain height
 //#include "terrain.glsl"

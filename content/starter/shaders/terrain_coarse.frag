@@ -3,7 +3,7 @@
 // widened into a cone over its pixel: the distance it reaches is safe to
 // start from for every full-size ray inside that pixel.
 in vec2 T;
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 uniform sampler2D fbo2; // terrain height
 //#include "terrain.glsl"
 uniform vec2 resolution;

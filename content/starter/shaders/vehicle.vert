@@ -1,7 +1,7 @@
 #version 430
 // The glider in front of the camera: it interpolates between its two mesh
 // frames to beat its wings in time with the music, and sways and banks.
-//#include "camera.glsl"
+//#include "camera/camera.glsl"
 //#include "mesh.glsl"
 uniform vec3 tc;
 uniform float e1; // arrival: 0 behind and above the camera, 1 in place

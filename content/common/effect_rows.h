@@ -1,13 +1,13 @@
 #pragma once
 // Helpers that fill the common fields of effect rows and binding tables, so
-// that each row says only what is particular to its effect.
+// that each row says only what is particular to its effect. Every default of
+// an effect record is named here once, for every content and the tests.
 
-#include "content/demo/tables.h"
 #include "core/gl_api.h"
+#include "effects/effect.h"
 
+#include <cstdint>
 #include <span>
-
-namespace demo {
 
 inline constexpr uint32_t WriteColour =
     EffectFlags::WriteRed | EffectFlags::WriteGreen | EffectFlags::WriteBlue | EffectFlags::WriteAlpha;
@@ -22,16 +22,16 @@ constexpr UniformBinding Animated(int32_t k) {
 }
 
 // Texture 0 of a target, under "fbo<id>" or "fbo<id>a".
-constexpr SamplerBinding Texture(RenderTargetIndex target, int32_t name, int32_t alternateName) {
+constexpr SamplerBinding Texture(int32_t target, int32_t name, int32_t alternateName) {
     return SamplerBinding{target, 0, name, alternateName, -1};
 }
 
 // Texture k > 0 of a target, under "fbo<id>" and the k-th letter.
-constexpr SamplerBinding LetteredTexture(RenderTargetIndex target, int32_t k, int32_t name) {
+constexpr SamplerBinding LetteredTexture(int32_t target, int32_t k, int32_t name) {
     return SamplerBinding{target, k, name, -1, -1};
 }
 
-constexpr StorageBlockBinding Block(StorageBufferIndex buffer, int32_t name) {
+constexpr StorageBlockBinding Block(int32_t buffer, int32_t name) {
     return StorageBlockBinding{buffer, name, 0xFFFFFFFFu, -1};
 }
 
@@ -54,7 +54,7 @@ constexpr EffectDesc Compute(int32_t source, uint32_t flags, uint32_t groupsX, u
     return e;
 }
 
-// A draw; a negative primitive mode is the default full-screen triangle.
+// A draw; a negative primitive mode is the full-screen triangle.
 constexpr EffectDesc Draw(int32_t vertexSource, int32_t fragmentSource, uint32_t flags, int32_t primitiveMode,
                           int32_t vertexCount, uint32_t depthFunc) {
     EffectDesc e = Compute(0, flags, 1);
@@ -77,5 +77,3 @@ constexpr EffectDesc Bind(EffectDesc e, std::span<UniformBinding> uniforms,
     e.storageBlockBindingCount = static_cast<int32_t>(blocks.size());
     return e;
 }
-
-} // namespace demo

@@ -2,7 +2,7 @@
 // When a clip is evaluated and when it is drawn, its clip-local time, and the
 // run-once memory. All tick comparisons are made in double precision.
 
-#include "timeline/timeline.h"
+#include "core/timeline.h"
 
 // The clip's tracks are evaluated at `ticks`: within [start, start + duration),
 // and at negative time also when the clip starts at 0. Ignores clipData.
