@@ -5,11 +5,11 @@
 // follows the content without upkeep. A few targets carry history on purpose;
 // they are named below with their reasons.
 #include "content/demo/tables.h"
+#include "core/clip_activity.h"
 #include "core/content_tables.h"
+#include "core/timeline.h"
 #include "effects/effect.h"
 #include "resources/render_target.h"
-#include "timeline/clip_activity.h"
-#include "timeline/timeline.h"
 
 #include <gtest/gtest.h>
 
