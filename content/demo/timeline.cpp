@@ -473,6 +473,8 @@ ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
 // last frame that sees it. Where only the still view and the impact's few
 // bars, or the ride's last bars, lie between two such windows, one clip
 // spans both: the still view draws its sky every frame and costs far more.
+// tests/demo/mesh_windows_test.cpp names any mesh in view outside its
+// windows, so a changed camera path shows which windows to widen.
 ClipDesc Lit1100Clips[] = {Clip(0, ShowEnd, Lit1100Data)};
 ClipDesc Lit1200Clips[] = {Clip(0, ShowEnd, Lit1200Data)};
 ClipDesc Lit1300Clips[] = {Clip(0, ShowEnd, Lit1300Data)};
