@@ -3,10 +3,13 @@
 // scattering lit by a sun and by a moon opposite to it, a cloud layer that
 // scatters and shadows, the two discs and a fractal star field at night.
 // "e1" is the time of day: 0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight.
+// Only pixels where no surface was drawn (material 255) show the sky, and
+// every pass that reads it reads it there alone: covered pixels get black.
 //#include "camera/camera.glsl"
 //#include "camera/view_ray.glsl"
 //#include "common/hash.glsl"
 //#include "sky/noise.glsl"
+uniform sampler2D fbo23c; // material id in alpha, 255 where no surface was drawn
 uniform vec2 resolution;
 uniform float e1;
 layout(location = 0) out vec4 color;
@@ -83,6 +86,10 @@ vec3 attenuation(vec3 X, vec2 rho, vec3 L, vec2 tau, float betaM) {
 }
 
 void main() {
+    if (int(round(texelFetch(fbo23c, ivec2(gl_FragCoord.xy), 0).a * 255.0)) != 255) {
+        color = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
     float angle = 2.0 * 3.14159265 * e1;
     vec3 sun = normalize(vec3(0.0, sin(angle), cos(angle)));
     vec3 moon = -sun;
