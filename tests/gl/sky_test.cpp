@@ -317,7 +317,7 @@ std::vector<float> Render(double e1, const char* picture, bool (*covered)(int x,
     CoverGBuffer(covered);
     UniformTrack track{};
     track.value = static_cast<float>(e1);
-    ClipData data = ClipDataRecords[SkyMorningData];
+    ClipData data = ClipDataRecords[SkyDayData];
     data.uniformTracks = &track;
     data.uniformTrackCount = 1;
     DrawEffect(Fbo27, SkyEffect, data);
@@ -492,9 +492,9 @@ TEST_F(Sky, TheSkyIsDrawnOnlyWhileASkyClipRuns) {
     PlaceCamera({0, 9, -100}, {0, 0.2, -1});
     CoverGBuffer(NoSurface);
     WriteTexture(Fbo27, 0, std::vector<float>(Width * Height * 4, 0.25f));
-    RunPass(SkyPass, 2000.0); // the fog flight: no sky clip
+    RunPass(SkyPass, 16200.0); // after the show: no sky clip
     EXPECT_EQ(ReadTexture(Fbo27, 0)[0], 0.25f);
-    RunPass(SkyPass, 4000.0); // the still view's morning
+    RunPass(SkyPass, 2000.0); // the fog flight's dawn
     EXPECT_NE(ReadTexture(Fbo27, 0)[0], 0.25f);
 }
 
