@@ -53,8 +53,7 @@ constexpr std::array<TransformKey, 6> MakeOpeningKeys() {
         const double t = i / 5.0;
         const double z = 120.0 - 150.0 * t;
         const Vec3 p = Road(z, 14.0 - 8.0 * t, 42.0 - 36.0 * t * (2.0 - t));
-        // A gaze a little below the horizon, so that the dawn sky drawn from
-        // the first pose stays behind the whole descent.
+        // A gaze a little below the horizon, down the valley.
         const double aheadZ = z - 90.0;
         const Vec3 target = {road::X(aheadZ), p.y - 9.0, aheadZ};
         keys[static_cast<size_t>(i)] = Look(i * 307, true, p, target);

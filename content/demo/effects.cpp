@@ -41,8 +41,10 @@ SamplerBinding HalfGBufferSamplers[] = {
 };
 SamplerBinding HalfDepthSamplers[] = {Texture(Fbo70, SamplerNameBlob_fbo70, SamplerNameBlob_fbo70a)};
 UniformBinding SkyFirstUniforms[] = {Animated(0)};
+SamplerBinding SkyFirstSamplers[] = {LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c)};
 StorageBlockBinding SkyFirstBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 UniformBinding SkyUniforms[] = {Animated(0)};
+SamplerBinding SkySamplers[] = {LetteredTexture(Fbo23, 2, SamplerNameBlob_fbo23c)};
 StorageBlockBinding SkyBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding FogMarchSamplers[] = {LetteredTexture(Fbo24, 4, SamplerNameBlob_fbo24e)};
 StorageBlockBinding FogMarchBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
@@ -433,8 +435,9 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(FullScreen(FogHalfGbufferFragSource, WritesDepth, GL_ALWAYS), {}, HalfGBufferSamplers, {}),
     Bind(FullScreen(FogHalfDepthFragSource, WriteColour), {}, HalfDepthSamplers, {}),
     // Pass 10: the sky of the first frame; pass 51: the sky while it changes.
-    Bind(FullScreen(SkySkyFragSource, Precompute | WriteColour), SkyFirstUniforms, {}, SkyFirstBlocks),
-    Bind(FullScreen(SkySkyFragSource, WriteColour), SkyUniforms, {}, SkyBlocks),
+    Bind(FullScreen(SkySkyFragSource, Precompute | WriteColour), SkyFirstUniforms, SkyFirstSamplers,
+         SkyFirstBlocks),
+    Bind(FullScreen(SkySkyFragSource, WriteColour), SkyUniforms, SkySamplers, SkyBlocks),
     // Passes 63-66: the fog marched at half size, blurred along rows and
     // columns, and laid over the lit scene.
     Bind(FullScreen(FogMarchFragSource, WriteColour), {}, FogMarchSamplers, FogMarchBlocks),

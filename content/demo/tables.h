@@ -266,7 +266,7 @@ enum PassIndex : int32_t {
     LinearDepthPass,       // 48 id 70
     HalfGBufferPass,       // 49 id 24
     HalfLinearDepthPass,   // 50 id 71
-    SkyPass,               // 51 id 27, while the time of day moves
+    SkyPass,               // 51 id 27, where no surface was drawn
     BrightMaskPass,        // 52 id 25
     SunMaskPass,           // 53 id 61: the sky near the sun, at half size
     ShaftBlurPass,         // 54 id 60: the shafts, streamed towards the sun
@@ -446,8 +446,8 @@ enum ClipDataIndex : int32_t {
     LinearDepthData,
     HalfGBufferData,
     HalfDepthData,
-    SkyDawnData, // pass 51: the dawn sky again once the camera block holds the camera
-    SkyMorningData,
+    SkyDawnData,   // pass 51: the dawn through the opening and the fog
+    SkyDayData,    // the still view's morning into the ride's afternoon
     SkyFinaleData, // pass 51 and pass 62, which evaluates it again
     FogMarchData,
     FogBlurHorizontalData,

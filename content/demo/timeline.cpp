@@ -72,19 +72,22 @@ constexpr std::array FlashKeys = {
 };
 
 // The sky's time of day (0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight),
-// per sky clip in its own ticks. The sky is costly, so it is drawn only
-// where the camera holds and the time of day moves, and the sky target keeps
-// the last sky drawn in between: sunrise before playback, the morning
-// climbing over the still view, and the finale's fixed view watching the sun
-// set and the stars come out, keeping the night once it has fallen.
-constexpr std::array SkyFirstKeys = {K(0, 12, Step)};
-constexpr std::array SkyMorningKeys = {K(0, 12, Step), K(1920, 30, Cosine)};
+// per sky clip in its own ticks. The sky is drawn every frame for the
+// frame's own camera, only where no surface was drawn: the dawn rising
+// through the opening and the red fog, the morning of the still view
+// passing the light maps' sun (35 degrees up) and noon over the climb and
+// the wide view, the afternoon of the ride, and the finale's fixed view
+// watching the sun set and the stars come out.
+constexpr std::array SkyFirstKeys = {K(0, 4, Step)};
+constexpr std::array SkyDawnKeys = {K(0, 4, Step), K(3456, 12, Linear)};
+constexpr std::array SkyDayKeys = {K(0, 12, Step), K(1920, 30, Cosine), K(4224, 64, Cosine),
+                                   K(9600, 90, Linear)};
 constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(2600, 165, Cosine)};
 constexpr int32_t SkyFinaleTicks = 2600;
 
 UniformTrack SkyFirstTracks[] = {Track(SkyFirstKeys)};
-UniformTrack SkyDawnTracks[] = {Track(SkyFirstKeys)};
-UniformTrack SkyMorningTracks[] = {Track(SkyMorningKeys)};
+UniformTrack SkyDawnTracks[] = {Track(SkyDawnKeys)};
+UniformTrack SkyDayTracks[] = {Track(SkyDayKeys)};
 UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
@@ -121,11 +124,9 @@ constexpr std::array<ScalarKey, 2 * Bars + 2> BarPulses(ScalarKey lead, int32_t 
     return keys;
 }
 
-// The shafts stream from the sun only where the sky target shows it: the
-// finale, whose sky is drawn every frame for the fixed view; elsewhere the
-// sky target keeps a sky drawn for another view, or the sun is behind the
-// camera. Their clip starts with the sky's, so that the sky's keys give the
-// time of day ("e1"); the strength ("e2") rises as the setting sun comes
+// The shafts stream from the sun in the finale, whose fixed view looks into
+// the setting sun. Their clip starts with the sky's, so that the sky's keys
+// give the time of day ("e1"); the strength ("e2") rises as the setting sun comes
 // into view at about 13700 and holds until it has set at 14400.
 constexpr std::array ShaftFinaleKeys = {K(0, 0, Step), K(640, 0, Step), K(1000, 255, Cosine),
                                         K(1360, 255, Linear), K(1440, 0, Cosine)};
@@ -341,7 +342,7 @@ constinit ClipData ClipDataRecords[ClipDataCount] = {
     Runs(CameraCopyEffect), Runs(CameraDeriveEffect), Runs(TransparencyResetEffect),
     Runs(GBufferClearEffect, DaylightTracks), Runs(FadeLayerEffect, FadeTracks),
     Runs(SkyFirstEffect, SkyFirstTracks), Runs(LinearDepthEffect), Runs(HalfGBufferEffect),
-    Runs(HalfDepthEffect), Runs(SkyEffect, SkyDawnTracks), Runs(SkyEffect, SkyMorningTracks),
+    Runs(HalfDepthEffect), Runs(SkyEffect, SkyDawnTracks), Runs(SkyEffect, SkyDayTracks),
     Runs(SkyEffect, SkyFinaleTracks), Runs(FogMarchEffect), Runs(FogBlurHorizontalEffect),
     Runs(FogBlurVerticalEffect), Runs(FogCompositeEffect), Runs(PreviousFrameCopyEffect),
     Runs(ScreenBlendEffect), Runs(LensRampEffect), Runs(LensTexturesEffect), Runs(CloudCoverEffect),
@@ -447,13 +448,15 @@ ClipDesc AntiAliasClips[] = {Clip(0, ShowEnd, AntiAliasData)};
 ClipDesc GrainClips[] = {Clip(0, ShowEnd, GrainData)};
 ClipDesc ScreenBlendClips[] = {Clip(0, ShowEnd, ScreenBlendData)};
 ClipDesc SkyFirstClips[] = {Clip(0, 96, SkyFirstData)};
-// The precomputation frame has no camera in the camera block yet, so the
-// dawn sky is drawn again in the first playback frames, and the opening's
-// view keeps it; the still view (3456-5376) and the finale hold the camera.
+// The sky for every frame's own camera and time of day, the whole show: it
+// is drawn only where no surface was drawn, so a frame in which anything
+// moves needs it again (the precomputation frame has no camera yet). The
+// dawn through the opening and the fog, the day from the still view to the
+// ride's end, the finale's sunset into the night.
 ClipDesc SkyClips[] = {
-    Clip(0, 96, SkyDawnData),
-    Clip(3456, 1920, SkyMorningData),
-    Clip(13056, SkyFinaleTicks, SkyFinaleData),
+    Clip(0, FogStart + FogTicks, SkyDawnData),
+    Clip(FogStart + FogTicks, 13056 - FogStart - FogTicks, SkyDayData),
+    Clip(13056, ShowEnd - 13056, SkyFinaleData),
 };
 // The finale's time of day evaluated again after the lit scene.
 ClipDesc SkyTimeClips[] = {Clip(13056, SkyFinaleTicks, SkyFinaleData)};
@@ -472,9 +475,8 @@ ClipDesc FogCompositeClips[] = {Clip(0, ShowEnd, FogCompositeData)};
 // the sections meet at camera cuts, and a run ends a bar or more after the
 // last frame that sees it. Where only the still view and the impact's few
 // bars, or the ride's last bars, lie between two such windows, one clip
-// spans both: the still view draws its sky every frame and costs far more.
-// tests/demo/mesh_windows_test.cpp names any mesh in view outside its
-// windows, so a changed camera path shows which windows to widen.
+// spans both. tests/demo/mesh_windows_test.cpp names any mesh in view
+// outside its windows, so a changed camera path shows which windows to widen.
 ClipDesc Lit1100Clips[] = {Clip(0, ShowEnd, Lit1100Data)};
 ClipDesc Lit1200Clips[] = {Clip(0, ShowEnd, Lit1200Data)};
 ClipDesc Lit1300Clips[] = {Clip(0, ShowEnd, Lit1300Data)};

@@ -1,8 +1,9 @@
 // The demo built and played on a headless context: every program compiles
 // cleanly, every binding resolves, every stream decodes to its entry's size,
 // the meshes and point lists hold what their shaders expect, and a frame of
-// every section shows a picture that moves. The frames are saved, with a
-// contact sheet of all sections, for a person to look at.
+// every section shows a picture that moves, and the sky turns with the
+// camera. The frames are saved, with a contact sheet of all sections, for a
+// person to look at.
 #include "animation/camera.h"
 #include "app/display.h"
 #include "audio/playback_clock.h"
@@ -21,6 +22,7 @@
 #include <GL/glcorearb.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ namespace {
 
 constexpr int ViewWidth = 320;
 constexpr int ViewHeight = 180;
+// A second of the red fog's curve round the rest stop: the camera turns by
+// about 15 degrees with the sky in view.
+constexpr double SkyTurnFrom = 2550.0;
+constexpr double SkyTurnTicks = 75.0;
 
 // The loading frames the demo presented, counted instead of drawn.
 int32_t LoadingFramesShown = 0;
@@ -326,15 +332,14 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     std::vector<unsigned char> sheet(
         static_cast<size_t>(ViewWidth / 2 * Columns * ViewHeight / 2 * Rows * 4));
     uint32_t frameNumber = 0;
-    // The first playback frame, as the show starts: it draws the dawn sky
-    // that the opening keeps.
+    // The first playback frame, as the show starts.
     RenderAt(0.0, frameNumber++);
     int cell = 0;
     Frame previous;
     for (double t : ticks) {
         SCOPED_TRACE("ticks " + std::to_string(t));
-        // The still view holds the camera where the fog flight left it, and
-        // the screen keeps the last sky drawn: play the frames that lead there.
+        // The still view holds the camera where the fog flight left it: play
+        // the frame that leads there.
         if (t == 4200) {
             RenderAt(3455.0, frameNumber++);
         }
@@ -356,6 +361,132 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
         EXPECT_GT(MeanDifference(now, ReadScreen()), 0.002);
     }
     SaveRgbaPng("demo_contact_sheet.png", ViewWidth / 2 * Columns, ViewHeight / 2 * Rows, sheet.data());
+}
+
+// The sky target, the G-buffer's material ids and the camera's rotation
+// after a frame.
+struct SkyView {
+    std::vector<float> sky;
+    std::vector<unsigned char> material;
+    float cameraToWorld[16];
+};
+
+SkyView ReadSkyView() {
+    SkyView v;
+    const RenderTargetDesc& sky = Content.renderTargets[demo::Fbo27];
+    const RenderTargetDesc& gbuffer = Content.renderTargets[demo::Fbo23];
+    v.sky.resize(static_cast<size_t>(ViewWidth * ViewHeight * 4));
+    v.material.resize(static_cast<size_t>(ViewWidth * ViewHeight * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, sky.textures[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, v.sky.data());
+    glBindTexture(GL_TEXTURE_2D, gbuffer.textures[2]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, v.material.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, Content.storageBuffers[demo::Ssbo1].buffer);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(v.cameraToWorld), v.cameraToWorld);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    return v;
+}
+
+bool Open(const SkyView& v, int x, int y) {
+    return v.material[4 * static_cast<size_t>(y * ViewWidth + x) + 3] == 255;
+}
+
+double SkyLuma(const SkyView& v, int x, int y) {
+    const float* p = &v.sky[4 * static_cast<size_t>(y * ViewWidth + x)];
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+}
+
+// The world direction through pixel (x, y), or back: the lens of the
+// camera block, 36 mm film at 30 mm focused at 1 m.
+constexpr double TanHalfFov = 36.0 * (1000.0 - 30.0) / (2.0 * 1000.0 * 30.0);
+
+void RayThrough(const SkyView& v, int x, int y, double ray[3]) {
+    const double film[3] = {(2.0 * (x + 0.5) / ViewWidth - 1.0) * ViewWidth / ViewHeight,
+                            2.0 * (y + 0.5) / ViewHeight - 1.0, -1.0 / TanHalfFov};
+    for (int r = 0; r < 3; ++r) {
+        ray[r] = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            ray[r] += v.cameraToWorld[4 * c + r] * film[c];
+        }
+    }
+}
+
+// The pixel of `v` whose ray points along `ray`; false behind or outside.
+bool PixelOf(const SkyView& v, const double ray[3], int* x, int* y) {
+    double local[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            local[c] += v.cameraToWorld[4 * c + r] * ray[r];
+        }
+    }
+    if (local[2] >= 0.0) {
+        return false;
+    }
+    const double s = -1.0 / (TanHalfFov * local[2]);
+    const double fx = local[0] * s * ViewHeight / ViewWidth;
+    const double fy = local[1] * s;
+    *x = static_cast<int>(std::floor((fx + 1.0) * ViewWidth / 2.0));
+    *y = static_cast<int>(std::floor((fy + 1.0) * ViewHeight / 2.0));
+    return *x >= 0 && *x < ViewWidth && *y >= 0 && *y < ViewHeight;
+}
+
+// Two frames of a turning camera with the sky in view: the sky is drawn for
+// each frame's own view, so a pixel of the second frame shows the sky of the
+// first frame's pixel that looks the same way (the glow towards the sun
+// stays where the sun is), while the same screen pixel shows another part of
+// it. A sky drawn once for another view would stay glued to the screen.
+TEST_F(DemoShow, TheSkyTurnsWithTheCamera) {
+    const double first = SkyTurnFrom;
+    const double second = SkyTurnFrom + SkyTurnTicks;
+    RenderAt(first, 0);
+    const SkyView a = ReadSkyView();
+    SaveRgbaPng("demo_sky_turn_first.png", ViewWidth, ViewHeight, ReadScreen().rgba.data());
+    RenderAt(second, 1);
+    const SkyView b = ReadSkyView();
+    SaveRgbaPng("demo_sky_turn_second.png", ViewWidth, ViewHeight, ReadScreen().rgba.data());
+    // The camera turned by some degrees between the frames.
+    double turn = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        turn += a.cameraToWorld[8 + r] * b.cameraToWorld[8 + r];
+    }
+    const double degrees = std::acos(std::min(1.0, turn)) * 180.0 / 3.14159265358979;
+    EXPECT_GT(degrees, 3.0);
+    double sameSum = 0.0;
+    double turnedSum = 0.0;
+    int same = 0;
+    int turned = 0;
+    for (int y = 0; y < ViewHeight; ++y) {
+        for (int x = 0; x < ViewWidth; ++x) {
+            if (!Open(b, x, y)) {
+                continue;
+            }
+            const double lb = SkyLuma(b, x, y);
+            if (Open(a, x, y)) {
+                const double la = SkyLuma(a, x, y);
+                sameSum += std::fabs(lb - la) / (lb + la + 1e-6);
+                ++same;
+            }
+            double ray[3];
+            RayThrough(b, x, y, ray);
+            int ax = 0;
+            int ay = 0;
+            if (PixelOf(a, ray, &ax, &ay) && Open(a, ax, ay)) {
+                const double la = SkyLuma(a, ax, ay);
+                turnedSum += std::fabs(lb - la) / (lb + la + 1e-6);
+                ++turned;
+            }
+        }
+    }
+    ASSERT_GT(same, ViewWidth * ViewHeight / 20);
+    ASSERT_GT(turned, ViewWidth * ViewHeight / 20);
+    const double sameDifference = sameSum / same;
+    const double turnedDifference = turnedSum / turned;
+    std::printf("turn %.1f degrees: sky difference at the same pixel %.4f, along the same ray %.4f\n",
+                degrees, sameDifference, turnedDifference);
+    EXPECT_GT(sameDifference, 0.01);
+    EXPECT_LT(turnedDifference, sameDifference / 3.0);
 }
 
 TEST_F(DemoShow, AfterTheLastClipTheScreenIsBlack) {

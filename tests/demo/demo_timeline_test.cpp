@@ -2,8 +2,9 @@
 // clips in start order inside the show, every track feeds a uniform its
 // effect's shaders declare, the lanterns pulse on the beats, the sparks burst
 // where the soundtrack's snare and crashes hit, the sprite layer's clips hold
-// each title once, and the light-mapped meshes, however their clips are cut,
-// all see one daylight.
+// each title once, the light-mapped meshes, however their clips are cut,
+// all see one daylight, and the sky is drawn for every frame's own camera and
+// time of day.
 #include "animation/transform_track.h"
 #include "animation/uniform_track.h"
 #include "content/demo/road.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -371,6 +373,81 @@ TEST(DemoTimeline, TheCameraTakesNoPassPlaysFlyOverTheValley) {
             EXPECT_NEAR(length, 1.0, 1e-3) << "tick " << t;
         }
     }
+}
+
+// The clip of `pass` active at `tick`, or null.
+const ClipDesc* ActiveClip(const PassDesc& pass, int32_t tick) {
+    for (int32_t c = 0; c < pass.clipCount; ++c) {
+        const ClipDesc& clip = pass.clips[c];
+        if (clip.startTick <= tick && tick < clip.startTick + clip.durationTicks) {
+            return &clip;
+        }
+    }
+    return nullptr;
+}
+
+// The camera's pose at `tick` as pass 0 leaves it (where clips overlap the
+// later one wins); unchanged where no camera clip runs and the camera holds.
+void CameraPose(int32_t tick, TransformSample* pose) {
+    const PassDesc& camera = demo::PassTable[0];
+    for (int32_t c = 0; c < camera.clipCount; ++c) {
+        const ClipDesc& clip = camera.clips[c];
+        if (clip.startTick <= tick && tick < clip.startTick + clip.durationTicks) {
+            EvaluateTransformTrack(clip.clipData->transformTrack, tick - clip.startTick, *pose);
+        }
+    }
+}
+
+// Tick by tick over the show: wherever the camera or the world's daylight
+// moves a sky clip runs (the background target would otherwise show a sky
+// drawn for another view), and as the sky is drawn only where no surface
+// was drawn, one runs in every frame. Its time of day runs forward without
+// a jump across the clips, with the sun well up while the world has its full
+// daylight, and set only once the world's daylight has sunk below half.
+TEST(DemoTimeline, EveryFrameHasItsSkyDrawnForItsOwnCamera) {
+    const PassDesc& sky = demo::PassTable[demo::SkyPass];
+    const UniformTrack* daylight = &demo::DaylightTracks[0];
+    TransformSample held{};
+    CameraPose(0, &held);
+    int32_t moving = 0;
+    int32_t movingWithoutSky = 0;
+    int32_t withoutSky = 0;
+    int32_t firstWithoutSky = -1;
+    float previousE1 = -1.0f;
+    for (int32_t t = 0; t < ShowEnd; ++t) {
+        TransformSample pose = held;
+        CameraPose(t, &pose);
+        const bool moves = t == 0 || std::memcmp(&pose, &held, sizeof(pose)) != 0 ||
+                           EvaluateUniformTrack(daylight, t) != EvaluateUniformTrack(daylight, t - 1);
+        held = pose;
+        moving += moves ? 1 : 0;
+        const ClipDesc* clip = ActiveClip(sky, t);
+        if (clip == nullptr) {
+            movingWithoutSky += moves ? 1 : 0;
+            firstWithoutSky = firstWithoutSky < 0 ? t : firstWithoutSky;
+            ++withoutSky;
+            continue;
+        }
+        const float e1 = EvaluateUniformTrack(FirstTrack(clip), t - clip->startTick);
+        if (previousE1 >= 0.0f) {
+            ASSERT_GE(e1, previousE1) << "tick " << t;
+            ASSERT_LT(e1 - previousE1, 1e-3f) << "tick " << t;
+        }
+        previousE1 = e1;
+        const double sunHeight = std::sin(2.0 * 3.14159265358979 * e1);
+        const float day = EvaluateUniformTrack(daylight, t);
+        if (day >= 150.0f / 255.0f) {
+            ASSERT_GT(sunHeight, 0.2) << "tick " << t;
+        }
+        if (sunHeight < 0.0 && e1 > 0.25f) {
+            ASSERT_LT(day, 0.45f) << "tick " << t;
+        }
+    }
+    EXPECT_GT(moving, ShowEnd / 2);
+    EXPECT_EQ(movingWithoutSky, 0) << "first tick without a sky: " << firstWithoutSky;
+    EXPECT_EQ(withoutSky, 0) << "first tick without a sky: " << firstWithoutSky;
+    // The day ends in the night: the sun well below the horizon.
+    EXPECT_LT(std::sin(2.0 * 3.14159265358979 * previousE1), -0.5);
 }
 
 } // namespace

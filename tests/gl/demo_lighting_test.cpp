@@ -220,8 +220,10 @@ TEST_F(Lighting, EachMaterialIdGivesItsColour) {
                      Spread(i, 10),
                      Spread(i, 11),
                      ids[i % 8] == 255 ? 0.0 : 4.0};
+        // Under a surface the sky is not drawn: a value there that reached
+        // the picture would stand out.
         for (int32_t c = 0; c < 3; ++c) {
-            background[4 * i + c] = Spread(i, 12 + c);
+            background[4 * i + c] = ids[i % 8] == 255 ? Spread(i, 12 + c) : 1000.0f;
         }
         background[4 * i + 3] = 1.0f;
     }

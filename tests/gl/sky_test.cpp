@@ -2,7 +2,9 @@
 // against a CPU computation written from the sky's formulas: the atmosphere,
 // the two lights and their paths, the clouds, the haze, the stars and the
 // discs. The noise hashes are computed in float32 as the GPU does; where
-// clouds and stars decide a pixel the comparison counts pixels.
+// clouds and stars decide a pixel the comparison counts pixels. The sky is
+// drawn only where no surface was drawn, and there bit for bit as across the
+// whole screen.
 #include "animation/uniform_track.h"
 #include "tests/gl/demo_passes.h"
 #include "tests/support/egl_context.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,7 +29,7 @@ class Sky : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
-        UseDemoTables(Width, Height, {Fbo27}, {SkyFirstEffect, SkyEffect});
+        UseDemoTables(Width, Height, {Fbo27, Fbo23}, {SkyFirstEffect, SkyEffect});
     }
 };
 
@@ -293,12 +296,28 @@ D3 Ray(const Mat4& cameraToWorld, int x, int y) {
     return V * (1.0 / Length(V));
 }
 
+bool NoSurface(int, int) {
+    return false;
+}
+
+// The G-buffer's material ids: 0 (a surface) where `covered`, else 255.
+void CoverGBuffer(bool (*covered)(int x, int y)) {
+    std::vector<float> texels(static_cast<size_t>(Width) * Height * 4, 0.0f);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            texels[4 * (static_cast<size_t>(y) * Width + x) + 3] = covered(x, y) ? 0.5f / 255.0f : 1.0f;
+        }
+    }
+    WriteTexture(Fbo23, 2, texels);
+}
+
 // The sky effect drawn into the background target with "e1" = e1, the way
-// the sky clips draw it.
-std::vector<float> Render(double e1, const char* picture) {
+// the sky clips draw it, where `covered` leaves pixels without a surface.
+std::vector<float> Render(double e1, const char* picture, bool (*covered)(int x, int y) = NoSurface) {
+    CoverGBuffer(covered);
     UniformTrack track{};
     track.value = static_cast<float>(e1);
-    ClipData data = ClipDataRecords[SkyMorningData];
+    ClipData data = ClipDataRecords[SkyDayData];
     data.uniformTracks = &track;
     data.uniformTrackCount = 1;
     DrawEffect(Fbo27, SkyEffect, data);
@@ -471,11 +490,93 @@ TEST_F(Sky, StarsShowAtNightAndNotByDay) {
 
 TEST_F(Sky, TheSkyIsDrawnOnlyWhileASkyClipRuns) {
     PlaceCamera({0, 9, -100}, {0, 0.2, -1});
+    CoverGBuffer(NoSurface);
     WriteTexture(Fbo27, 0, std::vector<float>(Width * Height * 4, 0.25f));
-    RunPass(SkyPass, 2000.0); // the fog flight: no sky clip
+    RunPass(SkyPass, 16200.0); // after the show: no sky clip
     EXPECT_EQ(ReadTexture(Fbo27, 0)[0], 0.25f);
-    RunPass(SkyPass, 4000.0); // the still view's morning
+    RunPass(SkyPass, 2000.0); // the fog flight's dawn
     EXPECT_NE(ReadTexture(Fbo27, 0)[0], 0.25f);
+}
+
+bool LeftHalf(int x, int) {
+    return x < Width / 2;
+}
+bool LowerHalf(int, int y) {
+    return y < Height / 2;
+}
+// Single pixels and short runs, so that covered and open pixels share the
+// blocks a rasteriser shades together.
+bool Scattered(int x, int y) {
+    return (x * 7 + y * 3) % 5 < 2;
+}
+
+struct CoverView {
+    const char* name;
+    D3 forward;
+};
+
+struct Cover {
+    const char* name;
+    bool (*covered)(int x, int y);
+};
+
+// Wherever no surface was drawn the sky equals the full-screen sky bit for
+// bit, and the CPU reference as closely as the full-screen sky does; covered
+// pixels are black. Views onto the ground, the horizon and the zenith, by
+// day, at dusk and at night.
+TEST_F(Sky, CoveredPixelsAreSkippedAndOpenOnesMatchTheFullScreenSky) {
+    const CoverView views[] = {
+        {"ground", {0, -0.5, 1}},
+        {"horizon", {0, 0.05, -1}},
+        {"zenith", {0.1, 1, -0.15}},
+    };
+    const double times[] = {0.25, 0.5, 0.75};
+    const Cover covers[] = {{"left", LeftHalf}, {"lower", LowerHalf}, {"scattered", Scattered}};
+    const D3 camera = {0, 9, -660};
+    for (const CoverView& v : views) {
+        const Mat4 cameraToWorld =
+            PlaceCamera({camera.x, camera.y, camera.z}, {v.forward.x, v.forward.y, v.forward.z});
+        for (double e1 : times) {
+            const std::string name =
+                std::string("sky_cover_") + v.name + "_" + std::to_string(e1).substr(0, 4);
+            const std::vector<float> full = Render(e1, (name + ".png").c_str());
+            for (const Cover& cover : covers) {
+                SCOPED_TRACE(name + " " + cover.name);
+                const std::vector<float> sky =
+                    Render(e1, (name + "_" + cover.name + ".png").c_str(), cover.covered);
+                int open = 0;
+                int covered = 0;
+                int within = 0;
+                for (int y = 0; y < Height; ++y) {
+                    for (int x = 0; x < Width; ++x) {
+                        const size_t i = 4 * (static_cast<size_t>(y) * Width + x);
+                        if (cover.covered(x, y)) {
+                            ++covered;
+                            EXPECT_TRUE(sky[i] == 0.0f && sky[i + 1] == 0.0f && sky[i + 2] == 0.0f &&
+                                        sky[i + 3] == 1.0f)
+                                << "covered pixel " << x << ", " << y;
+                            continue;
+                        }
+                        ++open;
+                        EXPECT_EQ(std::memcmp(&sky[i], &full[i], 4 * sizeof(float)), 0)
+                            << "open pixel " << x << ", " << y;
+                        const SkyParts r = Reference(Ray(cameraToWorld, x, y), camera, e1, Height);
+                        const D3 e = r.colour + r.lights;
+                        const double expected[3] = {e.x, e.y, e.z};
+                        bool ok = true;
+                        for (int k = 0; k < 3; ++k) {
+                            ok = ok &&
+                                 std::fabs(sky[i + k] - expected[k]) <= std::fabs(expected[k]) * 5e-3 + 1e-5;
+                        }
+                        within += ok ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(open, 0);
+                EXPECT_GT(covered, 0);
+                EXPECT_GE(within, open * 9 / 10);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 // scattering lit by a sun and by a moon opposite to it, a cloud layer that
 // scatters and shadows, the two discs and a fractal star field at night.
 // "e1" is the time of day: 0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight.
+// Only pixels where no surface was drawn (material 255) show the sky, and
+// every pass that reads it reads it there alone: covered pixels get black
+// and take no sample. Their loops count 0 steps rather than returning early:
+// pixels shaded in lockstep run a loop as long as any of them still has
+// steps to go, and a return does not end it.
 //#include "camera/camera.glsl"
 //#include "camera/view_ray.glsl"
 //#include "common/hash.glsl"
 //#include "sky/noise.glsl"
+uniform sampler2D fbo23c; // material id in alpha, 255 where no surface was drawn
 uniform vec2 resolution;
 uniform float e1;
 layout(location = 0) out vec4 color;
@@ -83,6 +89,7 @@ vec3 attenuation(vec3 X, vec2 rho, vec3 L, vec2 tau, float betaM) {
 }
 
 void main() {
+    bool open = int(round(texelFetch(fbo23c, ivec2(gl_FragCoord.xy), 0).a * 255.0)) == 255;
     float angle = 2.0 * 3.14159265 * e1;
     vec3 sun = normalize(vec3(0.0, sin(angle), cos(angle)));
     vec3 moon = -sun;
@@ -96,7 +103,7 @@ void main() {
     float meanCloud = 0.0;
     if (V.y > -0.01) {
         float rayLength = Exit(N, V, R1);
-        int steps = int(mix(16.0, 256.0, clamp(cameraHeight / 80000.0, 0.0, 1.0)));
+        int steps = open ? int(mix(16.0, 256.0, clamp(cameraHeight / 80000.0, 0.0, 1.0))) : 0;
         float delta = rayLength / float(steps);
         vec3 sunR = vec3(0.0);
         vec3 sunM = vec3(0.0);
@@ -138,7 +145,7 @@ void main() {
 
     vec3 E = vec3(0.0);
     float night = fallingStep(0.05, -0.2, sun.y);
-    if (night > 1e-6) {
+    if (open && night > 1e-6) {
         E = max(E, Stars(V, resolution.y) * night);
     }
     float c = max(0.0, dot(V, moon));
@@ -149,5 +156,6 @@ void main() {
     E = mix(E, vec3(30.0 * 4.0 * SunIntensity * smoothstep(0.0, 1e-4, u)), u);
 
     float above = V.y >= 0.0 ? 1.0 : 0.0;
-    color = vec4(max(vec3(0.0), colour) + E * (1.0 - discShade) * 4.0 * haze * above, 1.0);
+    color = open ? vec4(max(vec3(0.0), colour) + E * (1.0 - discShade) * 4.0 * haze * above, 1.0)
+                 : vec4(0.0, 0.0, 0.0, 1.0);
 }
