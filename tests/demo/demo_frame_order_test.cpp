@@ -35,7 +35,6 @@ const DeliberateHistory History[] = {
     {20, demo::BrightMaskPass,
      "the dazzle measures the last lit scene: its passes run before the lighting in the pass order"},
     {23, demo::TransparencyResetPass, "the lists' reset takes only the G-buffer's size from it"},
-    {27, demo::LightingPass, "the sky's background keeps its last picture while no sky clip draws"},
     {50, demo::ReflectionPass, "the sign's canvas, painted before playback, lights the neon"},
     {50, demo::GBufferPass45, "the sign's canvas, painted before playback, shows on the board"},
     {51, demo::GBufferPass45,
