@@ -19,7 +19,10 @@ void OpenDisplayAndContext(const RenderSettings& settings) {
         PlatformExitProcess();
     }
     PlatformHideCursor();
+    StartGlContext();
+}
 
+void StartGlContext() {
     // A context older than 4.3, or one missing a function the engine calls,
     // would fail later in ways nobody could see: stop here instead.
     if (!PlatformCreateGlContext() ||

@@ -10,5 +10,9 @@
 // Returns with the context current and Gl filled, or ends the process.
 void OpenDisplayAndContext(const RenderSettings& settings);
 
+// Creates the 4.3 context on the open window, fills Gl and sets the default
+// GL state, or ends the process.
+void StartGlContext();
+
 // The GL state every later draw relies on. Needs a current context.
 void SetDefaultGlState();

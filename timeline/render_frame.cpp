@@ -13,6 +13,8 @@
 #include "effects/effect.h"
 #include "resources/render_target.h"
 
+uint32_t ScreenFramebuffer = 0;
+
 namespace {
 
 const GLenum ColorAttachmentList[8] = {
@@ -81,7 +83,7 @@ bool SelectTarget(const PassDesc& pass, int32_t j, PassTarget* at) {
         if (j > 0) {
             return false;
         }
-        Gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Gl.glBindFramebuffer(GL_FRAMEBUFFER, pass.target == ScreenTarget ? ScreenFramebuffer : 0);
         if (pass.target == ComputeTarget) {
             glViewport(0, 0, 0, 0);
         } else {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The framebuffer screen passes draw into: 0, the window's, unless a tool
+// keeps the picture in a framebuffer of its own.
+extern uint32_t ScreenFramebuffer;
+
 // Resets the track caches, renders every pass, and advances the frame counter.
 void RenderFrame();
 

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
+#include "platform/player_platform.h"
 
 #include <SDL.h>
 
@@ -115,4 +116,27 @@ bool PlatformWaveOutPosition(uint32_t* sampleFrames) {
     }
     *sampleFrames = now.handedStart + withinChunk;
     return true;
+}
+
+void PlatformWaveOutSeek(uint32_t sampleFrame) {
+    if (device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    const Uint32 frame = sampleFrame < playback.totalFrames ? sampleFrame : playback.totalFrames;
+    // Nothing handed yet from the new place: the position reads `frame` until
+    // the next callback hands its first chunk.
+    playback.fedFrames = frame;
+    playback.handedStart = frame;
+    playback.handedFrames = 0;
+    playback.handedTime = SDL_GetPerformanceCounter();
+    playback.latestStart = frame;
+    playback.latestFrames = 0;
+    SDL_UnlockAudioDevice(device);
+}
+
+void PlatformWaveOutPause(bool paused) {
+    if (device != 0) {
+        SDL_PauseAudioDevice(device, paused ? 1 : 0);
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
+#include "platform/player_platform.h"
 
 #include <SDL.h>
 
@@ -35,7 +36,9 @@ DisplayMode FromSdl(const SDL_DisplayMode& mode) {
                        static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format))};
 }
 
-SDL_Window* CreateWindowWithDepth(int32_t width, int32_t height, int depthBits) {
+SDL_Window* CreateWindowWithDepth(int32_t width, int32_t height, int depthBits,
+                                  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN,
+                                  const char* title = "", int x = 0, int y = 0) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -48,8 +51,7 @@ SDL_Window* CreateWindowWithDepth(int32_t width, int32_t height, int depthBits) 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
-    return ScreenCalls.createWindow("", 0, 0, width, height, flags);
+    return ScreenCalls.createWindow(title, x, y, width, height, flags);
 }
 
 int SetSwapInterval(int interval) {
@@ -156,4 +158,30 @@ PlatformSwapIntervalProc PlatformSwapIntervalFunction() {
 void PlatformPresent() {
     VideoLock lock;
     SDL_GL_SwapWindow(renderWindow);
+}
+
+bool PlatformOpenPlayerWindow(int32_t width, int32_t height, bool fullScreen, const char* title) {
+    VideoLock lock;
+    if (!EnsureVideo()) {
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    const int centred = SDL_WINDOWPOS_CENTERED;
+    renderWindow = CreateWindowWithDepth(width, height, 32, flags, title, centred, centred);
+    if (renderWindow == nullptr) {
+        renderWindow = CreateWindowWithDepth(width, height, 24, flags, title, centred, centred);
+    }
+    return renderWindow != nullptr;
+}
+
+void PlatformPlayerDrawableSize(int32_t* width, int32_t* height) {
+    VideoLock lock;
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(renderWindow, &w, &h);
+    *width = w;
+    *height = h;
 }

@@ -1,9 +1,9 @@
 // capture's frame arithmetic and command line: which sample position each
 // video frame shows, which frames a tick range holds, and what a command line
 // asks for.
+#include "app/frame_range.h"
 #include "audio/playback_clock.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/frame_range.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,9 @@ const char* const CaptureUsage =
     "  --audio aac|pcm  soundtrack codec (default aac; pcm needs .mov or .mkv)\n"
     "  --profile        print each pass's time per frame over the range\n"
     "  --timing         print the frame counts and times of the run\n"
+    "  --exact-history  start a range or a still by rendering every frame before it,\n"
+    "                   not only the frames whose state it keeps (same picture, slower)\n"
     "A tick is 1/75.2 s of the soundtrack.\n";
-
-namespace {
 
 bool ParseInteger(const char* text, int32_t low, int32_t high, int32_t* value) {
     errno = 0;
@@ -37,16 +37,6 @@ bool ParseInteger(const char* text, int32_t low, int32_t high, int32_t* value) {
         return false;
     }
     *value = static_cast<int32_t>(parsed);
-    return true;
-}
-
-bool ParseTicks(const char* text, double* ticks) {
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(parsed) || parsed < 0.0) {
-        return false;
-    }
-    *ticks = parsed;
     return true;
 }
 
@@ -69,6 +59,18 @@ bool ParseQuality(const char* text, int32_t* index) {
         }
     }
     return false;
+}
+
+namespace {
+
+bool ParseTicks(const char* text, double* ticks) {
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(parsed) || parsed < 0.0) {
+        return false;
+    }
+    *ticks = parsed;
+    return true;
 }
 
 bool IsPreset(const char* text) {
@@ -109,6 +111,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* opti
         }
         if (arg == "--timing") {
             o.timing = true;
+            continue;
+        }
+        if (arg == "--exact-history") {
+            o.exactHistory = true;
             continue;
         }
         if (arg == "--render-only") {

@@ -24,11 +24,19 @@ struct CaptureOptions {
     AudioCodec audio = AudioCodec::Aac;
     bool profile = false;
     bool timing = false;
+    bool exactHistory = false; // replay every frame before the range instead of seeking
     bool help = false;
     std::string output; // the video file, or the PNG of --still
 };
 
 extern const char* const CaptureUsage;
+
+// Option values capture shares with the player: a whole number in [low,
+// high]; WxH with even sides from 16 to 8192 (what H.264 and a still at
+// the same size take); a quality name of the setup dialog, in any case.
+bool ParseInteger(const char* text, int32_t low, int32_t high, int32_t* value);
+bool ParseSize(const char* text, int32_t* width, int32_t* height);
+bool ParseQuality(const char* text, int32_t* index);
 
 // Fills `options` from argv[1..]. False with a one-line reason in `error`
 // when the command line is not one `capture` accepts.

@@ -1,7 +1,9 @@
 #include "tools/capture/run_capture.h"
 
 #include "app/display.h"
+#include "app/frame_range.h"
 #include "app/load_content.h"
+#include "app/seek.h"
 #include "audio/playback_clock.h"
 #include "audio/soundtrack.h"
 #include "core/gl_api.h"
@@ -9,7 +11,6 @@
 #include "timeline/render_frame.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/exit_handler.h"
-#include "tools/capture/frame_range.h"
 #include "tools/capture/frame_readback.h"
 #include "tools/capture/pass_profile.h"
 #include "tools/capture/progress.h"
@@ -68,10 +69,6 @@ bool CanWrite(const std::string& path, std::string* error) {
     std::fclose(file);
     std::remove(probe.c_str());
     return true;
-}
-
-void SetClockToFrame(int64_t frame, int32_t fps) {
-    UpdatePlaybackClock(SampleOfFrame(frame, fps));
 }
 
 // Frames before the range, drawn and dropped: their history (the previous
@@ -247,7 +244,11 @@ int RunCapture(int argc, const char* const* argv) {
     ResetClockForPlayback();
 
     const auto historyStart = std::chrono::steady_clock::now();
-    if (!ReplayHistory(range.first, o.fps)) {
+    int64_t historyFrames = range.first;
+    if (!o.exactHistory) {
+        ShowHistory history = StartShowHistory();
+        historyFrames = SeekToFrame(&history, range.first, o.fps).framesRendered;
+    } else if (!ReplayHistory(range.first, o.fps)) {
         AbandonVideoFile(&file);
         std::fputs("capture: interrupted before the first frame; nothing written\n", stderr);
         return 130;
@@ -283,7 +284,7 @@ int RunCapture(int argc, const char* const* argv) {
         const double frames = static_cast<double>(result.framesDone);
         std::printf("timing: load_s=%.3f history_frames=%lld history_s=%.3f frames=%lld frames_s=%.3f "
                     "cpu_ms_per_frame=%.2f fps=%.2f\n",
-                    loadSeconds, static_cast<long long>(range.first), historySeconds,
+                    loadSeconds, static_cast<long long>(historyFrames), historySeconds,
                     static_cast<long long>(result.framesDone), rangeSeconds,
                     frames > 0.0 ? rangeCpuSeconds * 1e3 / frames : 0.0,
                     rangeSeconds > 0.0 ? frames / rangeSeconds : 0.0);

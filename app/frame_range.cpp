@@ -1,4 +1,4 @@
-#include "tools/capture/frame_range.h"
+#include "app/frame_range.h"
 
 #include "audio/playback_clock.h"
 
