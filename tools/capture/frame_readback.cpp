@@ -4,8 +4,9 @@
 #include <GL/glcorearb.h>
 #include <cstddef>
 
-FrameReadback CreateFrameReadback(int32_t width, int32_t height) {
+FrameReadback CreateFrameReadback(uint32_t framebuffer, int32_t width, int32_t height) {
     FrameReadback r{};
+    r.framebuffer = framebuffer;
     r.width = width;
     r.height = height;
     r.mappedSlot = -1;
@@ -39,11 +40,13 @@ bool ReadbackPending(const FrameReadback& r) {
 
 void QueueFrameReadback(FrameReadback* r) {
     const int32_t slot = static_cast<int32_t>(r->queued % ReadbackDepth);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r->framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, r->buffers[slot]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, r->width, r->height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     r->fences[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // Flushed now, so the copy runs while the next frame is drawn.
     glFlush();
@@ -86,12 +89,4 @@ void WaitOldestFrame(FrameReadback* r) {
     glDeleteSync(fence);
     r->fences[slot] = nullptr;
     ++r->mapped;
-}
-
-std::vector<uint8_t> ReadWindowNow(int32_t width, int32_t height) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }

@@ -1,14 +1,14 @@
 #pragma once
-// Reads the window's pictures back through a ring of pixel-buffer objects:
+// Reads the show's pictures back through a ring of pixel-buffer objects:
 // each frame's copy is queued right after it is drawn and mapped only a few
 // frames later, so the encoder works on an older frame while the GL draws.
 
 #include <cstdint>
-#include <vector>
 
 inline constexpr int32_t ReadbackDepth = 3;
 
 struct FrameReadback {
+    uint32_t framebuffer; // read from
     uint32_t buffers[ReadbackDepth];
     void* fences[ReadbackDepth];
     int32_t width;
@@ -18,14 +18,14 @@ struct FrameReadback {
     int32_t mappedSlot; // the slot mapped now, or -1
 };
 
-FrameReadback CreateFrameReadback(int32_t width, int32_t height);
+FrameReadback CreateFrameReadback(uint32_t framebuffer, int32_t width, int32_t height);
 void DestroyFrameReadback(FrameReadback* readback);
 
 // True when every slot holds a frame not yet taken: take one before queueing.
 bool ReadbackFull(const FrameReadback& readback);
 bool ReadbackPending(const FrameReadback& readback);
 
-// Queues a copy of framebuffer 0 (RGBA8, bottom row first).
+// Queues a copy of the framebuffer (RGBA8, bottom row first).
 void QueueFrameReadback(FrameReadback* readback);
 
 // Maps the oldest queued frame, waiting for its copy; release it after use.
@@ -37,6 +37,3 @@ void ReleaseFrame(FrameReadback* readback);
 // as when capturing.
 void QueueFrameFence(FrameReadback* readback);
 void WaitOldestFrame(FrameReadback* readback);
-
-// A copy of framebuffer 0 read at once, for a single frame.
-std::vector<uint8_t> ReadWindowNow(int32_t width, int32_t height);

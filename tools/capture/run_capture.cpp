@@ -13,6 +13,7 @@
 #include "tools/capture/exit_handler.h"
 #include "tools/capture/frame_readback.h"
 #include "tools/capture/pass_profile.h"
+#include "tools/capture/picture.h"
 #include "tools/capture/progress.h"
 #include "tools/capture/still_png.h"
 #include "tools/capture/video_file.h"
@@ -123,7 +124,7 @@ struct RunResult {
 
 bool CaptureVideo(const CaptureOptions& o, const FrameRange& range, VideoFile* file, PassTimes* times,
                   RunResult* result, std::string* error) {
-    FrameReadback readback = CreateFrameReadback(o.width, o.height);
+    FrameReadback readback = CreateFrameReadback(ScreenFramebuffer, o.width, o.height);
     Progress progress = StartProgress("capture", range.end - range.first);
     bool ok = true;
     for (int64_t n = range.first; n < range.end && ok; ++n) {
@@ -156,7 +157,7 @@ bool CaptureVideo(const CaptureOptions& o, const FrameRange& range, VideoFile* f
 // The frames of a capture without reading them back or encoding them, paced
 // as a capture paces them: the measure the encoder's cost is judged against.
 void RenderOnly(const CaptureOptions& o, const FrameRange& range, PassTimes* times, RunResult* result) {
-    FrameReadback pacing = CreateFrameReadback(1, 1);
+    FrameReadback pacing = CreateFrameReadback(ScreenFramebuffer, 1, 1);
     Progress progress = StartProgress("render", range.end - range.first);
     for (int64_t n = range.first; n < range.end; ++n) {
         if (Interrupted != 0) {
@@ -178,9 +179,10 @@ void RenderOnly(const CaptureOptions& o, const FrameRange& range, PassTimes* tim
     DestroyFrameReadback(&pacing);
 }
 
-bool CaptureStill(const CaptureOptions& o, int64_t frame, PassTimes* times, std::string* error) {
+bool CaptureStill(const CaptureOptions& o, const Picture& picture, int64_t frame, PassTimes* times,
+                  std::string* error) {
     RenderCaptureFrame(o, frame, times);
-    const std::vector<uint8_t> pixels = ReadWindowNow(o.width, o.height);
+    const std::vector<uint8_t> pixels = ReadPicture(picture);
     return WriteStillPng(o.output, o.width, o.height, pixels.data(), error);
 }
 
@@ -234,6 +236,8 @@ int RunCapture(int argc, const char* const* argv) {
     // The window is the picture's size; sync "Off", which nothing here uses.
     Settings = DeriveRenderSettings(SetupChoices{o.width, o.height, o.fps, false, 1, o.qualityIndex});
     OpenDisplayAndContext(Settings);
+    Picture picture = CreatePicture(o.width, o.height);
+    ScreenFramebuffer = picture.framebuffer;
     const auto loadStart = std::chrono::steady_clock::now();
     if (LoadContent(LoadingFramesHeadless)) {
         AbandonVideoFile(&file);
@@ -266,12 +270,14 @@ int RunCapture(int argc, const char* const* argv) {
             AbandonVideoFile(&file);
         }
     } else if (o.mode == CaptureMode::Still) {
-        ok = CaptureStill(o, range.first, &times, &error);
+        ok = CaptureStill(o, picture, range.first, &times, &error);
         result.framesDone = ok ? 1 : 0;
     } else {
         RenderOnly(o, range, &times, &result);
     }
     OpenFile = nullptr;
+    ScreenFramebuffer = 0;
+    DestroyPicture(&picture);
     const double rangeSeconds = SecondsSince(rangeStart);
     const double rangeCpuSeconds = ProcessCpuSeconds() - rangeCpuStart;
     if (!ok) {

@@ -14,10 +14,10 @@
 #include "timeline/render_frame.h"
 #include "tools/capture/still_png.h"
 #include "tools/player/loaded_state.h"
-#include "tools/player/picture.h"
 #include "tools/player/player_options.h"
 #include "tools/player/script.h"
 #include "tools/player/show_time.h"
+#include "tools/player/target_view.h"
 
 #include <algorithm>
 #include <chrono>
@@ -311,15 +311,15 @@ int RunPlayer(int argc, const char* const* argv) {
         return 1;
     }
     StartGlContext();
+    Player p;
+    p.options = options;
+    // Created where capture creates its own, so that loading sees the same.
+    p.picture = CreatePicture(options.width, options.height);
+    ScreenFramebuffer = p.picture.framebuffer;
     BuildLoadingBar();
     if (LoadContent(ShowLoadingFrames)) {
         PlatformExitProcess();
     }
-
-    Player p;
-    p.options = options;
-    p.picture = CreatePicture(options.width, options.height);
-    ScreenFramebuffer = p.picture.framebuffer;
     p.history = StartShowHistory();
     KeepLoadedState(p.history);
     ResetClockForPlayback();

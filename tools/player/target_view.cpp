@@ -1,4 +1,4 @@
-#include "tools/player/picture.h"
+#include "tools/player/target_view.h"
 
 #include "core/content_tables.h"
 #include "resources/render_target.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-// One framebuffer that reads the viewed level and layer.
+// One framebuffer that reads the viewed level and layer, made on first use.
 uint32_t ViewFramebuffer = 0;
 
 bool IsLayered(const RenderTargetDesc& target) {
@@ -61,25 +61,6 @@ void Fit(int32_t width, int32_t height, int32_t windowWidth, int32_t windowHeigh
 
 } // namespace
 
-Picture CreatePicture(int32_t width, int32_t height) {
-    Picture p{0, 0, 0, width, height};
-    glGenTextures(1, &p.color);
-    glBindTexture(GL_TEXTURE_2D, p.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenRenderbuffers(1, &p.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32, width, height);
-    glGenFramebuffers(1, &p.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenFramebuffers(1, &ViewFramebuffer);
-    return p;
-}
-
 bool ChooseTargetView(const std::string& id, int32_t level, int32_t layer, TargetView* view,
                       std::string* error) {
     if (id == "screen") {
@@ -116,6 +97,9 @@ void ShowInWindow(const Picture& picture, const TargetView& view, int32_t window
         const RenderTargetDesc& target = Content.renderTargets[view.target];
         width = std::max(target.width >> view.level, 1);
         height = std::max(target.height >> view.level, 1);
+        if (ViewFramebuffer == 0) {
+            glGenFramebuffers(1, &ViewFramebuffer);
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ViewFramebuffer);
         if (IsLayered(target)) {
             glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target.textures[0],
@@ -139,13 +123,4 @@ void ShowInWindow(const Picture& picture, const TargetView& view, int32_t window
     Fit(width, height, windowWidth, windowHeight, &x, &y, &w, &h);
     glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-std::vector<uint8_t> ReadPicture(const Picture& picture) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return pixels;
 }

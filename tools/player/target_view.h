@@ -1,21 +1,12 @@
 #pragma once
-// The show's picture at the render size, kept in a framebuffer of its own so
-// that the window can be any size: the screen passes draw into it, the
-// window shows it scaled, and shots read it as `capture` reads its window.
+// The player's window: the show's picture, or any render target's level and
+// layer instead, scaled to fit.
+
+#include "tools/capture/picture.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct Picture {
-    uint32_t framebuffer;
-    uint32_t color;
-    uint32_t depth;
-    int32_t width;
-    int32_t height;
-};
-
-Picture CreatePicture(int32_t width, int32_t height);
 
 // What the window shows instead of the picture: level and layer of one
 // colour texture of a render target. target < 0: the picture itself.
@@ -32,6 +23,3 @@ bool ChooseTargetView(const std::string& id, int32_t level, int32_t layer, Targe
 
 // Draws the picture, or the viewed target, scaled to fit the window.
 void ShowInWindow(const Picture& picture, const TargetView& view, int32_t windowWidth, int32_t windowHeight);
-
-// RGBA8 pixels of the picture, rows bottom-up.
-std::vector<uint8_t> ReadPicture(const Picture& picture);
