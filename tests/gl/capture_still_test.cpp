@@ -9,8 +9,8 @@
 #include "tests/support/egl_context.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/load_starter_show.h"
-#include "tests/support/offscreen_target.h"
 #include "timeline/render_frame.h"
+#include "tools/capture/picture.h"
 #include "tools/capture/run_capture.h"
 
 #include <png.h>
@@ -66,6 +66,9 @@ TEST_F(CaptureStill, EqualsTheFrameAWholeRunShowsAtThatTick) {
         ResetFakePlatform();
         SetDefaultGlState();
         LoadStarterShow(Width, Height);
+        // The whole run draws into a picture framebuffer as capture does.
+        Picture picture = CreatePicture(Width, Height);
+        ScreenFramebuffer = picture.framebuffer;
         std::vector<unsigned char> reference;
         std::vector<unsigned char> previous;
         for (int n = 0; n <= c.frame; ++n) {
@@ -73,10 +76,12 @@ TEST_F(CaptureStill, EqualsTheFrameAWholeRunShowsAtThatTick) {
             UpdatePlaybackClock(static_cast<uint32_t>(n * 1470));
             RenderFrame();
             previous = reference;
-            reference = TopDownRgb(ReadRgba(Width, Height));
+            reference = TopDownRgb(ReadPicture(picture));
         }
         SaveRgbaPng(("capture_still_reference_" + std::to_string(c.frame) + ".png").c_str(), Width, Height,
-                    ReadRgba(Width, Height).data());
+                    ReadPicture(picture).data());
+        ScreenFramebuffer = 0;
+        DestroyPicture(&picture);
 
         RestoreStarterShow();
         const std::string path =
