@@ -7,8 +7,13 @@
 //                                              constant: file name in CamelCase + "Source"
 //   blobgen names BLOB HEADER SOURCE NAME...   one string per name (uniform or block names);
 //                                              constant: BLOB + "_" + NAME
+//   blobgen expand INPUT OUTPUT INCLUDE_DIR SHARED_DIR
+//                                              a shader source with its includes expanded
+#include "tools/shader_includes/include_expansion.h"
+
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,20 +42,9 @@ std::string CamelCase(const std::string& path) {
     return out + "Source";
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
-    return true;
-}
-
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     std::string old;
-    if (ReadFile(path, &old) && old == text) {
+    if (ReadWholeFile(path, &old) && old == text) {
         return true;
     }
     std::ofstream out(path, std::ios::binary);
@@ -58,11 +52,38 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+// Rewrites the output only when it changes; an unchanged one is touched, so
+// that the build sees it done and an unchanged source builds nothing again.
+int Expand(const std::string& input, const std::string& output, const std::string& includeDir,
+           const std::string& sharedDir) {
+    ExpandedSource expanded;
+    std::string error;
+    if (!ExpandIncludes(input, includeDir, sharedDir, &expanded, &error)) {
+        std::fprintf(stderr, "blobgen: %s\n", error.c_str());
+        return 1;
+    }
+    std::string old;
+    if (ReadWholeFile(output, &old) && old == expanded.text) {
+        std::error_code ignored;
+        std::filesystem::last_write_time(output, std::filesystem::file_time_type::clock::now(), ignored);
+        return 0;
+    }
+    if (!WriteIfChanged(output, expanded.text)) {
+        std::fprintf(stderr, "blobgen: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "expand") {
+        return Expand(argv[2], argv[3], argv[4], argv[5]);
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: blobgen files|names BLOB HEADER SOURCE ITEM...\n");
+        std::fprintf(stderr, "usage: blobgen files|names BLOB HEADER SOURCE ITEM...\n"
+                             "       blobgen expand INPUT OUTPUT INCLUDE_DIR SHARED_DIR\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -79,7 +100,7 @@ int main(int argc, char** argv) {
         Entry entry;
         if (mode == "files") {
             entry.constant = CamelCase(argv[i]);
-            if (!ReadFile(argv[i], &entry.text)) {
+            if (!ReadWholeFile(argv[i], &entry.text)) {
                 std::fprintf(stderr, "blobgen: cannot read %s\n", argv[i]);
                 return 1;
             }
