@@ -3,24 +3,9 @@
 #include "core/content_tables.h"
 #include "core/gl_api.h"
 #include "effects/effect.h"
+#include "effects/effect_stages.h"
 
 namespace {
-
-struct Stage {
-    GLenum type;
-    uint32_t EffectDesc::*shader;
-    int32_t EffectDesc::*source;
-};
-
-// Stages are created and attached in this order.
-constexpr Stage Stages[] = {
-    {GL_VERTEX_SHADER, &EffectDesc::vertexShader, &EffectDesc::vertexSource},
-    {GL_TESS_CONTROL_SHADER, &EffectDesc::tessControlShader, &EffectDesc::tessControlSource},
-    {GL_TESS_EVALUATION_SHADER, &EffectDesc::tessEvaluationShader, &EffectDesc::tessEvaluationSource},
-    {GL_GEOMETRY_SHADER, &EffectDesc::geometryShader, &EffectDesc::geometrySource},
-    {GL_FRAGMENT_SHADER, &EffectDesc::fragmentShader, &EffectDesc::fragmentSource},
-    {GL_COMPUTE_SHADER, &EffectDesc::computeShader, &EffectDesc::computeSource},
-};
 
 int32_t NamedLocation(uint32_t program, const char* name) {
     return name != nullptr ? Gl.glGetUniformLocation(program, name) : -1;
@@ -36,30 +21,8 @@ float EffectLoadingProgress(int32_t index, int32_t count) {
     return 0.125f + static_cast<float>(index) / static_cast<float>(count) * 0.675f;
 }
 
-bool BuildEffect(int32_t index, LoadingFrames showFrames) {
-    EffectDesc& e = *Content.effectTable[index];
-    e.program = Gl.glCreateProgram();
-    bool anyStage = false;
-    for (const Stage& stage : Stages) {
-        const int32_t offset = e.*stage.source;
-        if (offset <= 0) {
-            e.*stage.shader = 0;
-            continue;
-        }
-        const char* source = Content.shaderSourceBlob + offset;
-        const GLuint shader = Gl.glCreateShader(stage.type);
-        e.*stage.shader = shader;
-        Gl.glShaderSource(shader, 1, &source, nullptr);
-        Gl.glCompileShader(shader);
-        Gl.glAttachShader(e.program, shader);
-        anyStage = true;
-    }
-    if (!anyStage) {
-        return false;
-    }
-    Gl.glLinkProgram(e.program);
-    Gl.glUseProgram(e.program);
-
+void ResolveEffectBindings(EffectDesc* effect) {
+    EffectDesc& e = *effect;
     for (int32_t i = 0; i < e.uniformBindingCount; ++i) {
         UniformBinding& b = e.uniformBindings[i];
         b.uniformLocation = NamedLocation(e.program, b.uniformName);
@@ -96,6 +59,32 @@ bool BuildEffect(int32_t index, LoadingFrames showFrames) {
     e.frameNumberLocation = Gl.glGetUniformLocation(e.program, "frameNumber");
     e.mipMapLevelLocation = Gl.glGetUniformLocation(e.program, "mipMapLevel");
     e.iterationLocation = Gl.glGetUniformLocation(e.program, "iteration");
+}
+
+bool BuildEffect(int32_t index, LoadingFrames showFrames) {
+    EffectDesc& e = *Content.effectTable[index];
+    e.program = Gl.glCreateProgram();
+    bool anyStage = false;
+    for (const EffectStage& stage : EffectStages) {
+        const int32_t offset = e.*stage.source;
+        if (offset <= 0) {
+            e.*stage.shader = 0;
+            continue;
+        }
+        const char* source = Content.shaderSourceBlob + offset;
+        const GLuint shader = Gl.glCreateShader(stage.type);
+        e.*stage.shader = shader;
+        Gl.glShaderSource(shader, 1, &source, nullptr);
+        Gl.glCompileShader(shader);
+        Gl.glAttachShader(e.program, shader);
+        anyStage = true;
+    }
+    if (!anyStage) {
+        return false;
+    }
+    Gl.glLinkProgram(e.program);
+    Gl.glUseProgram(e.program);
+    ResolveEffectBindings(&e);
 
     const bool stop = showFrames(EffectLoadingProgress(index, Content.effectCount), e.program, 4);
     Gl.glUseProgram(0);

@@ -13,5 +13,12 @@ using LoadingFrames = bool (*)(float progress, uint32_t warmupProgram, int32_t f
 // stop request.
 bool BuildEffect(int32_t index, LoadingFrames showFrames);
 
+struct EffectDesc;
+
+// Resolves a linked program's uniform and sampler locations and binds its
+// storage blocks to dense binding points; a block the program lacks is
+// disabled.
+void ResolveEffectBindings(EffectDesc* effect);
+
 // The loading progress shown while effect `index` of `count` warms up.
 float EffectLoadingProgress(int32_t index, int32_t count);

@@ -3,6 +3,8 @@
 #include "tools/capture/capture_options.h"
 #include "tools/player/show_time.h"
 
+#include <cstdlib>
+
 const char* const PlayerUsage =
     "usage: player [options]   the show in a window, for authors (Linux)\n"
     "options:\n"
@@ -14,6 +16,9 @@ const char* const PlayerUsage =
     "  --mute            no sound; the player's own clock keeps time\n"
     "  --fullscreen      full screen at the desktop's mode\n"
     "  --fps N           frame rate a seek rebuilds history at, 1 to 240 (default 60, as capture)\n"
+    "  --speed X         0.25, 0.5, 1 or 2 (default 1; silent but at 1)\n"
+    "  --sources DIR     the content folder whose shaders are reloaded when they change\n"
+    "                    (default: the sources this player was built from)\n"
     "  --script FILE|-   commands, one a line: seek TIME, pause, play, step N, loop A B,\n"
     "                    view TARGET [LEVEL [LAYER]], shot FILE.png, wait SECONDS, quit\n"
     "TIME: ticks (4200), minutes:seconds (1:02.5), bar.beat (81.3) or a section name\n"
@@ -47,7 +52,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* option
             continue;
         }
         const bool known = arg == "--size" || arg == "--quality" || arg == "--at" || arg == "--loop" ||
-                           arg == "--fps" || arg == "--script";
+                           arg == "--fps" || arg == "--script" || arg == "--speed" || arg == "--sources";
         if (!known) {
             return fail("unknown option (player --help lists them)");
         }
@@ -77,6 +82,15 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions* option
             }
             o.loopEnd = ClampToShow(o.loopEnd, value, &o.notice);
             o.loop = true;
+        }
+        if (arg == "--speed") {
+            if (value != "0.25" && value != "0.5" && value != "1" && value != "2") {
+                return fail("expected 0.25, 0.5, 1 or 2");
+            }
+            o.speed = std::strtod(value.c_str(), nullptr);
+        }
+        if (arg == "--sources") {
+            o.sources = value;
         }
         if (arg == "--script") {
             o.script = value;

@@ -16,7 +16,9 @@ struct PlayerOptions {
     bool paused = false;
     bool mute = false;
     bool fullScreen = false;
-    std::string script; // a command file, "-" for standard input; empty: none
+    double speed = 1.0;  // 0.25, 0.5, 1 or 2
+    std::string sources; // the content folder live reload watches; empty: the build's
+    std::string script;  // a command file, "-" for standard input; empty: none
     bool help = false;
     std::string notice; // a time past the end was clamped: what to tell the author
 };

@@ -13,8 +13,10 @@
 #include "platform/player_platform.h"
 #include "timeline/render_frame.h"
 #include "tools/capture/still_png.h"
+#include "tools/player/live_reload.h"
 #include "tools/player/loaded_state.h"
 #include "tools/player/player_options.h"
+#include "tools/player/reexec.h"
 #include "tools/player/script.h"
 #include "tools/player/show_time.h"
 #include "tools/player/target_view.h"
@@ -33,6 +35,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double Speeds[] = {0.25, 0.5, 1.0, 2.0};
 constexpr int32_t NormalSpeed = 2;
 
+// The sources and generated stages of the build this player comes from.
+constexpr char PlayerSourcesDir[] = INTRO_PLAYER_SOURCES;
+constexpr char PlayerStagesDir[] = INTRO_PLAYER_STAGES;
+
 struct Player {
     PlayerOptions options;
     ShowHistory history;
@@ -50,6 +56,8 @@ struct Player {
     uint32_t anchorSample = 0; // where the player's own clock started
     bool quit = false;
     Clock::time_point waitUntil;
+    LiveReload reload;
+    ExecutableWatch executable;
 };
 
 double ShownTicks(const Player& p) {
@@ -71,6 +79,17 @@ void RenderGridFrame(Player* p, int64_t frame) {
     RenderFrame();
     p->frame = frame;
     p->shownSample = SampleOfFrame(frame, p->options.fps);
+}
+
+// Draws the frame shown again, after a change to what draws it.
+void Redraw(Player* p) {
+    if (p->frame >= 0) {
+        RenderGridFrame(p, p->frame);
+        return;
+    }
+    UpdatePlaybackClock(p->shownSample);
+    NoteFrameWrites(&p->history, PlaybackClock.ticks);
+    RenderFrame();
 }
 
 void StartClock(Player* p) {
@@ -283,6 +302,33 @@ void RunScript(Player* p, std::string* waitingLine) {
     }
 }
 
+// Rebuilds the effects whose sources changed; tells the author what fails
+// and when it builds again.
+void ReloadShaders(Player* p) {
+    const std::string before = p->reload.message;
+    const int32_t rebuilt = PollLiveReload(&p->reload);
+    if (p->reload.message != before) {
+        std::fprintf(stderr, "%s",
+                     p->reload.message.empty() ? "player: every shader builds again\n"
+                                               : ("player: shader errors:\n" + p->reload.message).c_str());
+    }
+    if (rebuilt > 0 && p->paused) {
+        Redraw(p);
+    }
+}
+
+void ReexecuteWhenReplaced(Player* p, int argc, const char* const* argv) {
+    if (!ExecutableReplaced(&p->executable)) {
+        return;
+    }
+    const PlayerState state{ShownTicks(*p), p->paused, p->loop, p->loopStart, p->loopEnd, Speeds[p->speed]};
+    std::fprintf(stderr, "player: %s changed: starting it at tick %.3f\n", p->executable.path.c_str(),
+                 state.ticks);
+    Reexecute(p->executable.path, ReexecArguments(argc, argv, state));
+    std::fprintf(stderr, "player: cannot start %s; going on\n", p->executable.path.c_str());
+    p->executable.stamp = p->executable.changedStamp;
+}
+
 } // namespace
 
 int RunPlayer(int argc, const char* const* argv) {
@@ -313,6 +359,8 @@ int RunPlayer(int argc, const char* const* argv) {
     StartGlContext();
     Player p;
     p.options = options;
+    // Watched from the start: a build may finish while the show loads.
+    p.executable = WatchOwnExecutable();
     // Created where capture creates its own, so that loading sees the same.
     p.picture = CreatePicture(options.width, options.height);
     ScreenFramebuffer = p.picture.framebuffer;
@@ -333,10 +381,23 @@ int RunPlayer(int argc, const char* const* argv) {
     }
     SetLoop(&p, options.loopStart, options.loopEnd);
     p.paused = options.paused;
+    p.speed = static_cast<int32_t>(std::find(std::begin(Speeds), std::end(Speeds), options.speed) -
+                                   std::begin(Speeds));
     SeekTo(&p, options.loop && options.atTicks < options.loopStart ? options.loopStart : options.atTicks);
+
+    std::string reason;
+    if (StartLiveReload(options.sources.empty() ? PlayerSourcesDir : options.sources, PlayerStagesDir,
+                        &p.reload, &reason)) {
+        std::fprintf(stderr, "player: live reload watches %zu shader sources in %s\n", p.reload.stages.size(),
+                     p.reload.root.c_str());
+    } else {
+        std::fprintf(stderr, "player: %s\n", reason.c_str());
+    }
 
     std::string waitingLine;
     while (!p.quit) {
+        ReloadShaders(&p);
+        ReexecuteWhenReplaced(&p, argc, argv);
         PlayerEvent event;
         while (!p.quit && PlatformNextPlayerEvent(&event)) {
             if (event.kind == PlayerEventKind::Quit) {
