@@ -11,8 +11,8 @@ inline int64_t FileStamp(const std::string& path) {
     if (stat(path.c_str(), &s) != 0) {
         return -1;
     }
-    const uint64_t nanoseconds = static_cast<uint64_t>(s.st_mtim.tv_sec) * 1000000000u +
-                                 static_cast<uint64_t>(s.st_mtim.tv_nsec);
+    const uint64_t nanoseconds =
+        static_cast<uint64_t>(s.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(s.st_mtim.tv_nsec);
     // Never negative, so that a stamp is never taken for a missing file.
     return static_cast<int64_t>((nanoseconds ^ (static_cast<uint64_t>(s.st_size) << 24)) & INT64_MAX);
 }

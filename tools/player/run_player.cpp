@@ -81,15 +81,18 @@ void RenderGridFrame(Player* p, int64_t frame) {
     p->shownSample = SampleOfFrame(frame, p->options.fps);
 }
 
-// Draws the frame shown again, after a change to what draws it.
+// Draws the frame shown again, after a change to what draws it: twice, as
+// the screen blends each picture with the one before.
 void Redraw(Player* p) {
-    if (p->frame >= 0) {
-        RenderGridFrame(p, p->frame);
-        return;
+    for (int32_t twice = 0; twice < 2; ++twice) {
+        if (p->frame >= 0) {
+            RenderGridFrame(p, p->frame);
+            continue;
+        }
+        UpdatePlaybackClock(p->shownSample);
+        NoteFrameWrites(&p->history, PlaybackClock.ticks);
+        RenderFrame();
     }
-    UpdatePlaybackClock(p->shownSample);
-    NoteFrameWrites(&p->history, PlaybackClock.ticks);
-    RenderFrame();
 }
 
 void StartClock(Player* p) {
