@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
     SeekToFrame(&history, frame, Fps);
     LiveReload reload;
     std::string reason;
-    if (!StartLiveReload((copy / "content").string(), (copy / "stages").string(), &reload, &reason)) {
+    if (!StartLiveReload((copy / "content").string(), (copy / "stages").string(), INTRO_CONTENT_SHADER_LIST,
+                         &reload, &reason) ||
+        PollLiveReload(&reload) != 0) {
         std::fprintf(stderr, "reload_bench: %s\n", reason.c_str());
         return 1;
     }

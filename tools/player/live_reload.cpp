@@ -5,10 +5,11 @@
 #include "tools/player/rebuild_effect.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/inotify.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -20,11 +21,6 @@ constexpr auto Quiet = std::chrono::milliseconds(60);
 // Files are also compared by time and size this often, for what events miss
 // (a folder replaced, an overflowing event queue).
 constexpr auto RescanEvery = std::chrono::seconds(1);
-
-bool IsStageFile(const fs::path& path) {
-    const std::string e = path.extension().string();
-    return e == ".vert" || e == ".frag" || e == ".comp" || e == ".geom" || e == ".tesc" || e == ".tese";
-}
 
 const char* BlobText(int32_t offset) {
     return Content.shaderSourceBlob + offset;
@@ -96,8 +92,8 @@ void ComposeMessage(LiveReload* r) {
 
 } // namespace
 
-bool StartLiveReload(const std::string& root, const std::string& stagesDir, LiveReload* r,
-                     std::string* reason) {
+bool StartLiveReload(const std::string& root, const std::string& stagesDir, const std::string& list,
+                     LiveReload* r, std::string* reason) {
     *r = LiveReload{};
     r->root = root;
     r->contentDir = root + "/demo";
@@ -108,41 +104,21 @@ bool StartLiveReload(const std::string& root, const std::string& stagesDir, Live
         *reason = "no show sources in " + root + " (no folder demo/ there): live reload is off";
         return false;
     }
-    std::unordered_map<std::string, std::vector<int32_t>> offsetsByText;
-    for (int32_t offset = 1; BlobText(offset)[0] != '\0';) {
-        const std::string text = BlobText(offset);
-        offsetsByText[text].push_back(offset);
-        offset += static_cast<int32_t>(text.size()) + 1;
+    // The list names the blob's strings in order.
+    std::ifstream in(list);
+    std::string name;
+    int32_t offset = 1;
+    while (std::getline(in, name) && BlobText(offset)[0] != '\0') {
+        WatchedStage stage;
+        stage.path = name.compare(0, 7, "stages/") == 0 ? stagesDir + name.substr(6) : root + "/" + name;
+        stage.offset = offset;
+        offset += static_cast<int32_t>(std::strlen(BlobText(offset))) + 1;
+        r->stages.push_back(stage);
     }
-    for (const std::string& dir : {r->contentDir, stagesDir}) {
-        if (!fs::is_directory(dir, ignored)) {
-            continue;
-        }
-        std::vector<std::string> paths;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir, ignored)) {
-            if (entry.is_regular_file(ignored) && IsStageFile(entry.path())) {
-                paths.push_back(entry.path().string());
-            }
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const std::string& path : paths) {
-            WatchedStage stage;
-            stage.path = path;
-            std::string error;
-            if (!ExpandIncludes(path, r->contentDir, r->sharedDir, &stage.expanded, &error)) {
-                continue;
-            }
-            const auto built = offsetsByText.find(stage.expanded.text);
-            if (built == offsetsByText.end()) {
-                continue;
-            }
-            stage.offsets = built->second;
-            NoteStamps(r, stage);
-            r->stages.push_back(stage);
-        }
-    }
-    if (r->stages.empty()) {
-        *reason = "none of the show's shader sources are in " + r->contentDir + ": live reload is off";
+    if (r->stages.empty() || std::getline(in, name) || BlobText(offset)[0] != '\0') {
+        *reason = "the list of shader sources " + list +
+                  " does not match this player's shaders: live reload is off";
+        r->stages.clear();
         return false;
     }
     r->inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -150,6 +126,12 @@ bool StartLiveReload(const std::string& root, const std::string& stagesDir, Live
         Watch(r, r->contentDir);
         Watch(r, r->sharedDir);
         Watch(r, stagesDir);
+    }
+    // Every stage is read now: what was edited before the player started
+    // is built at the first poll.
+    for (WatchedStage& stage : r->stages) {
+        r->changed.insert(stage.path);
+        r->stamps[stage.path] = FileStamp(stage.path);
     }
     r->nextRescan = Clock::now() + RescanEvery;
     r->on = true;
@@ -166,24 +148,18 @@ int32_t ReloadFiles(LiveReload* r, const std::set<std::string>& files) {
             if (ExpandIncludes(stage.path, r->contentDir, r->sharedDir, &expanded, &stage.error)) {
                 stage.error.clear();
                 stage.expanded = expanded;
-                for (int32_t offset : stage.offsets) {
-                    if (expanded.text != CurrentText(*r, offset)) {
-                        r->texts[offset] = expanded.text;
-                        changedOffsets.insert(offset);
-                    }
+                if (expanded.text != CurrentText(*r, stage.offset)) {
+                    r->texts[stage.offset] = expanded.text;
+                    changedOffsets.insert(stage.offset);
                 }
             } else {
-                for (int32_t offset : stage.offsets) {
-                    changedOffsets.insert(offset);
-                }
+                changedOffsets.insert(stage.offset);
             }
             NoteStamps(r, stage);
         }
-        for (int32_t offset : stage.offsets) {
-            stageOfOffset[offset] = &stage;
-            if (!stage.error.empty()) {
-                readErrors[offset] = stage.error;
-            }
+        stageOfOffset[stage.offset] = &stage;
+        if (!stage.error.empty()) {
+            readErrors[stage.offset] = stage.error;
         }
     }
     int32_t rebuilt = 0;

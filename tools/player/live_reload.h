@@ -18,9 +18,9 @@
 // shader source blob.
 struct WatchedStage {
     std::string path;
-    std::vector<int32_t> offsets; // blob offsets whose text it gave at build time
-    ExpandedSource expanded;      // as last read
-    std::string error;            // why it cannot be read now, or empty
+    int32_t offset;          // where the blob holds the text it was built with
+    ExpandedSource expanded; // as last read
+    std::string error;       // why it cannot be read now, or empty
 };
 
 struct LiveReload {
@@ -41,11 +41,12 @@ struct LiveReload {
     std::string message; // every error now, empty when all builds
 };
 
-// Finds the stage sources below `root` and `stagesDir` whose text the show
-// was built from and starts watching them. False with a reason when the
-// folder is missing or holds none of the show's sources (reload stays off).
-bool StartLiveReload(const std::string& root, const std::string& stagesDir, LiveReload* reload,
-                     std::string* reason);
+// Starts watching the stage sources `list` names in the order of the shader
+// source blob ("demo/..." below `root`, "stages/..." below `stagesDir`, as
+// the build writes it), and reads them all at the first poll. False with a
+// reason when the folder is missing or the list is not this player's.
+bool StartLiveReload(const std::string& root, const std::string& stagesDir, const std::string& list,
+                     LiveReload* reload, std::string* reason);
 
 // Reads the file events; once the files have been quiet for a moment (an
 // editor's save is whole), rebuilds the effects they touch. The number of

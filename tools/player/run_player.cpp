@@ -38,6 +38,7 @@ constexpr int32_t NormalSpeed = 2;
 // The sources and generated stages of the build this player comes from.
 constexpr char PlayerSourcesDir[] = INTRO_PLAYER_SOURCES;
 constexpr char PlayerStagesDir[] = INTRO_PLAYER_STAGES;
+constexpr char PlayerShaderList[] = INTRO_PLAYER_SHADER_LIST;
 
 struct Player {
     PlayerOptions options;
@@ -390,7 +391,7 @@ int RunPlayer(int argc, const char* const* argv) {
 
     std::string reason;
     if (StartLiveReload(options.sources.empty() ? PlayerSourcesDir : options.sources, PlayerStagesDir,
-                        &p.reload, &reason)) {
+                        PlayerShaderList, &p.reload, &reason)) {
         std::fprintf(stderr, "player: live reload watches %zu shader sources in %s\n", p.reload.stages.size(),
                      p.reload.root.c_str());
     } else {
