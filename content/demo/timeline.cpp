@@ -100,8 +100,8 @@ UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 // with the sky's clips.
 constexpr std::array DaylightKeys = {
     K(0, 30, Linear),     K(1536, 20, Cosine),  K(3264, 20, Linear),   K(3456, 120, Cosine),
-    K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 110, Cosine),
-    K(15100, 28, Cosine), K(15656, 10, Cosine),
+    K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 40, Cosine),
+    K(15100, 16, Cosine), K(15656, 6, Cosine),
 };
 // --- Light shafts and lamp halos -----------------------------------------------
 

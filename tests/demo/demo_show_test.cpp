@@ -432,6 +432,57 @@ bool PixelOf(const SkyView& v, const double ray[3], int* x, int* y) {
     return *x >= 0 && *x < ViewWidth && *y >= 0 && *y < ViewHeight;
 }
 
+// The display luma (0 to 1) of the screen's pixels where the light-mapped
+// world (material 0) was drawn, sorted.
+std::vector<double> GroundLumas(const Frame& f, const SkyView& v) {
+    std::vector<double> lumas;
+    for (size_t i = 0; i < f.rgba.size(); i += 4) {
+        if (v.material[i + 3] == 0) {
+            lumas.push_back((0.2126 * f.rgba[i] + 0.7152 * f.rgba[i + 1] + 0.0722 * f.rgba[i + 2]) / 255.0);
+        }
+    }
+    std::sort(lumas.begin(), lumas.end());
+    return lumas;
+}
+
+double Quantile(const std::vector<double>& sorted, double q) {
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+}
+
+// Night falls on the ground with the sky: under the stars the ground away
+// from the lamps is dark, a fraction of the same ground by day, while the
+// lamps' pools stay bright. The lamps light a small part of the ground, so
+// its median is the ground between them and its brightest twentieth is in
+// their pools. Thresholds are display luma: a quarter of the day's median
+// is dark to the eye next to a day frame; 0.3 is a clearly lit surface.
+TEST_F(DemoShow, AtNightTheGroundIsDarkBetweenTheLampPools) {
+    struct Moment {
+        double ticks;
+        std::vector<double> ground;
+    };
+    Moment day{11150.0, {}};
+    Moment night{15400.0, {}};
+    uint32_t frameNumber = 0;
+    for (Moment* m : {&day, &night}) {
+        RenderAt(m->ticks, frameNumber++);
+        RenderAt(m->ticks, frameNumber++); // the screen blends with the previous frame
+        const Frame f = ReadScreen();
+        SaveRgbaPng(("demo_ground_" + std::to_string(static_cast<int>(m->ticks)) + ".png").c_str(), ViewWidth,
+                    ViewHeight, f.rgba.data());
+        m->ground = GroundLumas(f, ReadSkyView());
+        ASSERT_GT(m->ground.size(), static_cast<size_t>(ViewWidth * ViewHeight / 5))
+            << "too little ground in view";
+    }
+    const double dayMedian = Quantile(day.ground, 0.5);
+    const double nightMedian = Quantile(night.ground, 0.5);
+    const double pools = Quantile(night.ground, 0.95);
+    std::printf("ground luma: day median %.3f, night median %.3f, night 95th percentile %.3f\n", dayMedian,
+                nightMedian, pools);
+    EXPECT_LT(nightMedian, 0.25 * dayMedian) << "the ground between the lamps is not dark at night";
+    EXPECT_GT(pools, 0.3) << "the lamps' pools are not bright";
+    EXPECT_GT(pools, 3.0 * nightMedian) << "the pools do not stand out from the dark";
+}
+
 // Two frames of a turning camera with the sky in view: the sky is drawn for
 // each frame's own view, so a pixel of the second frame shows the sky of the
 // first frame's pixel that looks the same way (the glow towards the sun

@@ -935,17 +935,27 @@ TEST_F(GBufferWriters, LightMappedEncodings) {
             EXPECT_NEAR(t0[centre + k], b, half(b)) << "base " << k;
             EXPECT_NEAR(t1[centre + k], e, half(e)) << "emitted " << k;
             // The light map's rgb holds all the light, its alpha the lamps'
-            // share over the sodium colour's red; the daylight share scales
-            // with "e1" and the clouds' shade, the lamps' grows to three
-            // times at night. Linear
-            // light into 8 bits: the nearest byte, give or take the GPU's
-            // pow at a rounding tie.
+            // share over the sodium colour's red. The daylight share scales
+            // with "e1" and the clouds' shade and turns to the moon's blue
+            // as "e1" falls below 0.12; as the daylight goes, the lamps'
+            // share gathers into pools: up to twice as bright where its red
+            // reaches 0.25, fading out below 0.02. Linear light into 8 bits
+            // (at most 1): the nearest byte, give or take the GPU's pow at a
+            // rounding tie.
+            auto smooth = [](double from, double to, double x) {
+                const double s = std::clamp((x - from) / (to - from), 0.0, 1.0);
+                return s * s * (3.0 - 2.0 * s);
+            };
             const double sodium[3] = {1.0, 0.41569 / 0.88235, 0.12157 / 0.88235};
-            const double lamps = std::pow(light[3], 2.2) * sodium[k];
-            const double night = 3.0 + (1.0 - 3.0) * c.daylight; // the lamps as the eye adapts
+            const double moon[3] = {0.45, 0.6, 1.0};
+            const double lampsRed = std::pow(light[3], 2.2);
+            const double lamps = lampsRed * sodium[k];
+            const double pool = smooth(0.02, 0.25, lampsRed);
+            const double lampsNow = lamps * (2.0 * pool + (1.0 - 2.0 * pool) * c.daylight);
+            const double tint = moon[k] + (1.0 - moon[k]) * smooth(0.0, 0.12, c.daylight);
             const double shade = 1.0 - 0.4 * std::round(c.cloud * 255.0) / 255.0; // the R8 cover
-            const double lit =
-                std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight * shade + lamps * night;
+            const double lit = std::min(
+                std::max(std::pow(light[k], 2.2) - lamps, 0.0) * c.daylight * shade * tint + lampsNow, 1.0);
             EXPECT_NEAR(t2[centre + k], lit, 0.5 / 255.0 + 1e-4) << "light map " << k;
         }
         const double azimuth = std::atan2(n[1], n[0]) / (2 * Pi) + 0.5;

@@ -2,15 +2,17 @@
 // map is baked with the same gamma as the colour maps: rgb all the light
 // that reaches the surface, alpha the street lamps' share of it over the
 // sodium colour's red. The daylight share follows the time of day ("e1": 1
-// by day, towards 0 at night); the lamps stay on, and count up to three
-// times as much as the daylight fades, as an eye adapted to the night sees
-// them.
+// by day, towards 0 at night) and turns to the moon's cold blue in the last
+// of it. The lamps stay on; as the daylight goes their light gathers into
+// pools, twice as bright, whose edges fall off faster than the baked spill,
+// so that the night ground is dark between them.
 // Clouds drift over the valley from the cloud cover ("fbo502", one tile per
 // 640 m, moving with the seconds) and take up to 40 % of the daylight.
 uniform float e1;
 uniform vec3 tc;
 uniform sampler2D fbo502;
 
+const vec3 Moonlight = vec3(0.45, 0.6, 1.0);
 const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
 
 float CloudShadow() {
@@ -21,7 +23,9 @@ float CloudShadow() {
 vec3 LightAtThisHour(vec4 lightMap) {
     vec3 lamps = Linear(vec3(lightMap.a)) * SodiumOverRed;
     vec3 daylight = max(Linear(lightMap.rgb) - lamps, vec3(0.0));
-    return daylight * (e1 * CloudShadow()) + lamps * mix(3.0, 1.0, e1);
+    vec3 tint = mix(Moonlight, vec3(1.0), smoothstep(0.0, 0.12, e1));
+    float pool = smoothstep(0.02, 0.25, lamps.r);
+    return daylight * (e1 * CloudShadow()) * tint + lamps * mix(2.0 * pool, 1.0, e1);
 }
 
 void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission, sampler2D lightMap) {
