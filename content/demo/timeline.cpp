@@ -71,16 +71,19 @@ constexpr std::array FlashKeys = {
     K(0, 0, Step), K(5376, 255, Step), K(5480, 0, Cosine), K(7675, 150, Step), K(7740, 0, Cosine),
 };
 
-// The sky's time of day (0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight),
-// per sky clip in its own ticks. The sky is drawn every frame for the
-// frame's own camera, only where no surface was drawn: the dawn rising
-// through the opening and the red fog, the morning of the still view
-// passing the light maps' sun (35 degrees up) and noon over the climb and
-// the wide view, the afternoon of the ride, and the finale's fixed view
-// watching the sun set and the stars come out.
-constexpr std::array SkyFirstKeys = {K(0, 4, Step)};
-constexpr std::array SkyDawnKeys = {K(0, 4, Step), K(3456, 12, Linear)};
-constexpr std::array SkyDayKeys = {K(0, 12, Step), K(1920, 30, Cosine), K(4224, 64, Cosine),
+// The sky's time of day (0 sunrise, 0.25 noon, 0.5 sunset, 0.75 midnight,
+// 1 sunrise again), per sky clip in its own ticks. The sky is drawn every
+// frame for the frame's own camera, only where no surface was drawn: the
+// first light of the opening and the red fog, the sun still below the
+// horizon and the last stars fading, so that the fog's red glows against a
+// dark sky instead of drowning in the dawn's glare; the sun rising at the
+// still view and passing the light maps' sun (35 degrees up) through the
+// morning, noon over the climb and the wide view, the afternoon of the
+// ride, and the finale's fixed view watching the sun set and the stars come
+// out.
+constexpr std::array SkyFirstKeys = {K(0, 251, Step)};
+constexpr std::array SkyDawnKeys = {K(0, 251, Step), K(3456, 255, Linear)};
+constexpr std::array SkyDayKeys = {K(0, 0, Step), K(1920, 30, Cosine), K(4224, 64, Cosine),
                                    K(9600, 90, Linear)};
 constexpr std::array SkyFinaleKeys = {K(0, 90, Step), K(1400, 128, Cosine), K(2600, 165, Cosine)};
 constexpr int32_t SkyFinaleTicks = 2600;
