@@ -95,14 +95,14 @@ UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
-// The daylight on the light-mapped world (the lamps stay on): the dawn of
-// the opening, dimmed while the red fog rolls through so that its glow and
-// the lamps carry the picture, breaking as the fog clears, full day from the
-// climb, the
-// afternoon sinking into the finale's sunset and a moonlit night, in step
-// with the sky's clips.
+// The daylight on the light-mapped world (the lamps stay on): the twilight
+// of the opening, dimmed while the red fog rolls through so that its glow
+// and the lamps carry the picture, the sunrise as the fog clears, morning
+// through the still view, full day from the climb, the afternoon sinking
+// into the finale's sunset and a moonlit night, in step with the sky's
+// clips.
 constexpr std::array DaylightKeys = {
-    K(0, 30, Linear),     K(1536, 20, Cosine),  K(3264, 20, Linear),   K(3456, 120, Cosine),
+    K(0, 30, Linear),     K(1536, 20, Cosine),  K(3264, 20, Linear),   K(3456, 40, Cosine),
     K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 40, Cosine),
     K(15100, 16, Cosine), K(15656, 6, Cosine),
 };

@@ -414,6 +414,7 @@ TEST(DemoTimeline, EveryFrameHasItsSkyDrawnForItsOwnCamera) {
     int32_t withoutSky = 0;
     int32_t firstWithoutSky = -1;
     float previousE1 = -1.0f;
+    float days = 0.0f;
     for (int32_t t = 0; t < ShowEnd; ++t) {
         TransformSample pose = held;
         CameraPose(t, &pose);
@@ -428,7 +429,13 @@ TEST(DemoTimeline, EveryFrameHasItsSkyDrawnForItsOwnCamera) {
             ++withoutSky;
             continue;
         }
-        const float e1 = EvaluateUniformTrack(FirstTrack(clip), t - clip->startTick);
+        // The time of day runs on through midnight and sunrise: 1 is the
+        // sunrise 0 of the next day.
+        float e1 = EvaluateUniformTrack(FirstTrack(clip), t - clip->startTick) + days;
+        if (previousE1 >= 0.0f && e1 < previousE1 - 0.5f) {
+            days += 1.0f;
+            e1 += 1.0f;
+        }
         if (previousE1 >= 0.0f) {
             ASSERT_GE(e1, previousE1) << "tick " << t;
             ASSERT_LT(e1 - previousE1, 1e-3f) << "tick " << t;
@@ -439,7 +446,7 @@ TEST(DemoTimeline, EveryFrameHasItsSkyDrawnForItsOwnCamera) {
         if (day >= 150.0f / 255.0f) {
             ASSERT_GT(sunHeight, 0.2) << "tick " << t;
         }
-        if (sunHeight < 0.0 && e1 > 0.25f) {
+        if (sunHeight < 0.0 && std::fmod(e1, 1.0f) > 0.25f) {
             ASSERT_LT(day, 0.45f) << "tick " << t;
         }
     }
