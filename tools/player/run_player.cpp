@@ -14,6 +14,7 @@
 #include "timeline/render_frame.h"
 #include "tools/capture/still_png.h"
 #include "tools/player/loaded_state.h"
+#include "tools/player/overlay.h"
 #include "tools/player/player_options.h"
 #include "tools/player/script.h"
 #include "tools/player/show_time.h"
@@ -68,7 +69,7 @@ bool DeviceIsClock(const Player& p) {
 void RenderGridFrame(Player* p, int64_t frame) {
     SetClockToFrame(frame, p->options.fps);
     NoteFrameWrites(&p->history, PlaybackClock.ticks);
-    RenderFrame();
+    RenderPlayerFrame();
     p->frame = frame;
     p->shownSample = SampleOfFrame(frame, p->options.fps);
 }
@@ -134,9 +135,19 @@ void PlayOneFrame(Player* p) {
     }
     UpdatePlaybackClock(sample);
     NoteFrameWrites(&p->history, PlaybackClock.ticks);
-    RenderFrame();
+    RenderPlayerFrame();
     p->shownSample = sample;
     p->frame = -1;
+}
+
+// The frame shown, drawn again after a pass was switched on or off.
+void RenderShownAgain(Player* p) {
+    if (p->frame >= 0) {
+        RenderGridFrame(p, p->frame);
+        return;
+    }
+    UpdatePlaybackClock(p->shownSample);
+    RenderPlayerFrame();
 }
 
 void SetLoop(Player* p, double start, double end) {
@@ -201,6 +212,15 @@ void OnKey(Player* p, const PlayerEvent& e) {
     case PlayerKey::Digit4:
         p->speed = static_cast<int32_t>(e.key) - static_cast<int32_t>(PlayerKey::Digit1);
         StartClock(p);
+        break;
+    case PlayerKey::Tab:
+        ToggleOverlay();
+        break;
+    case PlayerKey::V:
+        StepTargetView(&p->view, e.shift ? -1 : 1);
+        break;
+    case PlayerKey::Digit0:
+        p->view = TargetView{-1, 0, 0, 0, p->view.exposure};
         break;
     default:
         break;
@@ -334,6 +354,9 @@ int RunPlayer(int argc, const char* const* argv) {
     SetLoop(&p, options.loopStart, options.loopEnd);
     p.paused = options.paused;
     SeekTo(&p, options.loop && options.atTicks < options.loopStart ? options.loopStart : options.atTicks);
+    if (!StartOverlay()) {
+        std::fputs("player: the overlay cannot start; playing without it\n", stderr);
+    }
 
     std::string waitingLine;
     while (!p.quit) {
@@ -358,7 +381,14 @@ int RunPlayer(int argc, const char* const* argv) {
         int32_t height = 0;
         PlatformPlayerDrawableSize(&width, &height);
         ShowInWindow(p.picture, p.view, width, height);
+        const OverlayActions asked = DrawOverlay(
+            OverlayInput{ShownTicks(p), p.paused, p.loop, p.loopStart, p.loopEnd}, &p.view, width, height);
         PlatformPresent();
+        if (asked.seek) {
+            SeekTo(&p, asked.seekTicks);
+        } else if (asked.rerender && p.paused) {
+            RenderShownAgain(&p);
+        }
     }
     std::fflush(stdout);
     PlatformExitProcess();
