@@ -22,4 +22,14 @@ bool PlatformStartUi() {
 void PlatformNewUiFrame() {
     VideoLock lock;
     ImGui_ImplSDL2_NewFrame();
+    // The backend places the pointer by the window's position on the desktop,
+    // which SDL may not have heard of since the window moved; the pointer's
+    // own events give it within the window.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (SDL_GetMouseFocus() == window) {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
 }

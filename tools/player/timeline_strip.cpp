@@ -13,7 +13,8 @@
 namespace {
 
 constexpr ImU32 SectionColours[] = {IM_COL32(70, 90, 130, 255), IM_COL32(90, 70, 120, 255)};
-constexpr ImU32 ClipColour = IM_COL32(200, 160, 60, 255);
+// Neighbouring clips alternate, so that where one ends and the next starts shows.
+constexpr ImU32 ClipColours[] = {IM_COL32(200, 160, 60, 255), IM_COL32(230, 110, 50, 255)};
 constexpr ImU32 LoopColour = IM_COL32(80, 200, 120, 70);
 constexpr ImU32 HeadColour = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 PointerColour = IM_COL32(255, 220, 120, 200);
@@ -45,7 +46,7 @@ void DrawClips(ImDrawList* draw, const StripSpan& span, int32_t pass, float top,
         // At least a pixel, so that short clips show.
         const float x1 =
             std::max(XAtTick(static_cast<double>(clip.startTick) + clip.durationTicks, span), x0 + 1.0f);
-        draw->AddRectFilled(ImVec2(x0, top + 2.0f), ImVec2(x1, bottom - 2.0f), ClipColour);
+        draw->AddRectFilled(ImVec2(x0, top + 2.0f), ImVec2(x1, bottom - 2.0f), ClipColours[c % 2]);
     }
     const std::string label = "pass " + std::to_string(pass);
     draw->AddText(ImVec2(span.x + 3.0f, top), IM_COL32_WHITE, label.c_str());
