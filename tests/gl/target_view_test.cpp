@@ -49,7 +49,7 @@ int32_t Unorm8(float v) {
     return static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-class TargetViewTest : public GlTest {
+class PlayerTargetViewGl : public GlTest {
   protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -144,7 +144,7 @@ class TargetViewTest : public GlTest {
     ContentTables saved{};
 };
 
-TEST_F(TargetViewTest, DepthShowsAsGreyWhiteAtOneAndItsExposureSpreadsTheValuesNearOne) {
+TEST_F(PlayerTargetViewGl, DepthShowsAsGreyWhiteAtOneAndItsExposureSpreadsTheValuesNearOne) {
     const RenderTargetDesc& t = targets[0];
     ASSERT_EQ(t.textureCount, 2) << "a colour texture and the depth texture";
     // Depth across the width, finer steps up the height.
@@ -175,7 +175,7 @@ TEST_F(TargetViewTest, DepthShowsAsGreyWhiteAtOneAndItsExposureSpreadsTheValuesN
     }
 }
 
-TEST_F(TargetViewTest, FloatColourIsScaledByTwoToTheExposureAndClippedOnlyThen) {
+TEST_F(PlayerTargetViewGl, FloatColourIsScaledByTwoToTheExposureAndClippedOnlyThen) {
     const RenderTargetDesc& t = targets[0];
     // Up to 4 in red, 2 in green: multiples of 1/16, exact in half floats.
     const auto colour = [](int32_t x, int32_t y) {
@@ -196,7 +196,7 @@ TEST_F(TargetViewTest, FloatColourIsScaledByTwoToTheExposureAndClippedOnlyThen) 
     }
 }
 
-TEST_F(TargetViewTest, EveryCubeFaceAndArrayLayerShowsItsOwnTexels) {
+TEST_F(PlayerTargetViewGl, EveryCubeFaceAndArrayLayerShowsItsOwnTexels) {
     const RenderTargetDesc& cube = targets[1];
     const auto face = [](int32_t f) {
         return [f](int32_t x, int32_t y) {
@@ -231,7 +231,7 @@ TEST_F(TargetViewTest, EveryCubeFaceAndArrayLayerShowsItsOwnTexels) {
     }
 }
 
-TEST_F(TargetViewTest, EightBitColourIsCopiedExactly) {
+TEST_F(PlayerTargetViewGl, EightBitColourIsCopiedExactly) {
     const RenderTargetDesc& t = targets[3];
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < t.width * t.height * 4; ++i) {
