@@ -268,6 +268,11 @@ OverlayActions DrawOverlay(const OverlayInput& in, TargetView* view, int32_t win
     ImGui_ImplOpenGL3_NewFrame();
     PlatformNewUiFrame();
     ImGui::NewFrame();
+    if (in.paused) {
+        // The frame rate counts from the first frame played after the pause.
+        State.lastFrame = Clock::time_point{};
+        State.intervalMs = 0.0;
+    }
     OverlayActions actions;
     if (State.visible) {
         actions = DrawPanel(in, view, static_cast<float>(windowWidth), static_cast<float>(windowHeight));
