@@ -31,6 +31,9 @@ enum class PlayerKey {
     Digit2,
     Digit3,
     Digit4,
+    Digit0,
+    Tab,
+    V,
 };
 
 enum class PlayerEventKind { KeyDown, Quit };
@@ -42,7 +45,17 @@ struct PlayerEvent {
 };
 
 // Takes the next event the player uses from the queue; false when none is left.
+// Once the UI has started, every event also goes to it, and keys it takes
+// (a widget being edited) do not come back as events.
 bool PlatformNextPlayerEvent(PlayerEvent* event);
+
+// The overlay's UI (Dear ImGui) on the player's window: input and window
+// size. The caller creates the ImGui context and draws with ImGui's OpenGL
+// backend; the platform feeds it the window. Call with the GL context current.
+bool PlatformStartUi();
+
+// Starts a UI frame: the window's size, the pointer, the time since the last.
+void PlatformNewUiFrame();
 
 // Moves the soundtrack the device plays to sample frame `sampleFrame`: the
 // position query answers from there on.

@@ -14,6 +14,7 @@
 #include "resources/render_target.h"
 
 uint32_t ScreenFramebuffer = 0;
+const bool* PassEnabled = nullptr;
 
 namespace {
 
@@ -161,7 +162,7 @@ void RenderPass(int32_t p) {
 
 void RenderOnePass(int32_t p) {
     AnimatePassClips(Content.passes[p], PlaybackClock.ticks, Camera);
-    if (Content.passes[p].target != AnimationOnlyTarget) {
+    if (Content.passes[p].target != AnimationOnlyTarget && (PassEnabled == nullptr || PassEnabled[p])) {
         RenderPass(p);
     }
 }

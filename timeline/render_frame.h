@@ -8,6 +8,11 @@
 // keeps the picture in a framebuffer of its own.
 extern uint32_t ScreenFramebuffer;
 
+// One switch per pass: a pass whose switch is false animates its clips but
+// draws nothing. Null, as intro leaves it, draws every pass. The development
+// player sets it to show what a pass adds.
+extern const bool* PassEnabled;
+
 // Resets the track caches, renders every pass, and advances the frame counter.
 void RenderFrame();
 

@@ -26,6 +26,9 @@ class VideoLock {
     VideoLock& operator=(const VideoLock&) = delete;
 };
 
+// The player's UI has started: its event pump feeds ImGui too.
+extern bool PlayerUiStarted;
+
 // SIGINT and SIGTERM end the process with exit code 0 wherever it is (setup
 // dialog, loading, playback), in place of SDL's handlers, which would turn
 // them into quit events that nobody reads while the dialog runs or a long

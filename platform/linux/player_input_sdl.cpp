@@ -2,6 +2,8 @@
 #include "platform/player_platform.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 namespace {
 
@@ -41,6 +43,12 @@ PlayerKey KeyOf(SDL_Keycode key) {
         return PlayerKey::Digit3;
     case SDLK_4:
         return PlayerKey::Digit4;
+    case SDLK_0:
+        return PlayerKey::Digit0;
+    case SDLK_TAB:
+        return PlayerKey::Tab;
+    case SDLK_v:
+        return PlayerKey::V;
     default:
         return PlayerKey::Other;
     }
@@ -53,11 +61,16 @@ bool PlatformNextPlayerEvent(PlayerEvent* event) {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        bool uiTakesKeys = false;
+        if (PlayerUiStarted) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            uiTakesKeys = ImGui::GetIO().WantCaptureKeyboard;
+        }
         if (e.type == SDL_QUIT) {
             *event = PlayerEvent{PlayerEventKind::Quit, PlayerKey::Other, false};
             return true;
         }
-        if (e.type == SDL_KEYDOWN) {
+        if (e.type == SDL_KEYDOWN && !uiTakesKeys) {
             *event = PlayerEvent{PlayerEventKind::KeyDown, KeyOf(e.key.keysym.sym),
                                  (e.key.keysym.mod & KMOD_SHIFT) != 0};
             return true;

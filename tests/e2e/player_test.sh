@@ -4,7 +4,8 @@
 # equal capture's still at the same size and frame rate; a pause holds the
 # picture, the tick and the sound, and play resumes the soundtrack at the
 # sample of the tick shown; a loop wraps at its end to its start; real keys
-# (Right, Space, Escape) seek, play and quit.
+# (Right, Space, Escape) seek, play and quit; the overlay (Tab) leaves shots
+# as they were, and a depth texture viewed shows as grey levels.
 # Usage: player_test.sh PLAYER CAPTURE SOUNDTRACK_PCM OUTPUT_DIR
 source "$(dirname "$0")/lib.sh"
 player=$1
@@ -140,6 +141,41 @@ python3 -c "import sys; s, b = map(float, sys.argv[1:]); sys.exit(0 if 24 <= b -
     fail "Right moved from $start to $beat, not a beat"
 python3 -c "import sys; b, p = map(float, sys.argv[1:]); sys.exit(0 if p > b + 5 else 1)" "$beat" "$played" ||
     fail "Space did not play (tick $beat, then $played)"
+
+# The overlay draws into the window only: with it shown, and every pass timed
+# for it, a seek's shot still equals capture's still. The window around the
+# picture (320x180 centred in 640x400) changes with Tab.
+window_shot() {
+    import -window root -crop 320x180+160+110 +repage "$out/$1"
+}
+window_shot window_plain.png
+press_in_window Tab
+sleep 1
+window_shot window_overlay.png
+echo "seek 4100" >&7
+echo "shot $out/overlay_seek.png" >&7
+command_done 5 || fail "no answer to the seek with the overlay shown"
+cmp -s "$out/overlay_seek.png" "$out/capture.png" || fail "with the overlay shown the shot differs from capture --still"
+cmp -s "$out/window_plain.png" "$out/window_overlay.png" && fail "Tab did not show the overlay"
+# A depth texture shows as grey levels, the far plane white; a view that
+# failed would leave the window's flat clear colour.
+press_in_window Tab
+echo "view 23:depth" >&7
+command_done 6 || fail "no answer to view 23:depth"
+sleep 1
+window_shot window_depth.png
+convert "$out/window_depth.png" rgb:"$out/window_depth.rgb"
+python3 - "$out/window_depth.rgb" <<'PY' || fail "the depth view is not a range of greys"
+import sys
+data = open(sys.argv[1], "rb").read()
+pixels = [data[i:i + 3] for i in range(0, len(data), 3)]
+if any(p[0] != p[1] or p[0] != p[2] for p in pixels):
+    sys.exit("not grey")
+levels = sorted({p[0] for p in pixels})
+print(f"depth view: {len(levels)} grey levels from {levels[0]} to {levels[-1]}")
+sys.exit(0 if len(levels) >= 4 and levels[-1] == 255 else 1)
+PY
+echo "overlay: Tab shows it, shots still equal capture --still; view 23:depth shows greys"
 press_in_window Escape
 wait_for_exit "$pid" 20
 [ "$EXIT_CODE" = 0 ] || fail "Escape: exit code $EXIT_CODE"

@@ -622,6 +622,28 @@ TEST_F(RenderFrameTest, AScreenPassSeesTheViewportSizeAsResolution) {
     EXPECT_EQ(r[7], 30.0f) << "tc.z";
 }
 
+TEST_F(RenderFrameTest, ASwitchedOffPassDrawsNothingAndTheOthersDrawAsBefore) {
+    const int32_t count = AddEffect(DrawEffect(vertex, shaders.Add(CountFragment), EffectFlags::Blend));
+    for (int32_t target = 1; target <= 3; ++target) {
+        targets.push_back(FloatTarget(1, 1, 0));
+        AddPass(target, 0, {{{0, 100}, count}});
+    }
+    Build();
+    const float zero[4] = {};
+    for (const RenderTargetDesc& t : targets) {
+        glClearTexImage(t.textures[0], 0, GL_RGBA, GL_FLOAT, zero);
+    }
+    const bool enabled[3] = {true, false, true};
+    PassEnabled = enabled;
+    Frame(10.0);
+    PassEnabled = nullptr;
+    EXPECT_EQ(Level(targets[0], 0)[0], 1.0f);
+    EXPECT_EQ(Level(targets[1], 0)[0], 0.0f) << "switched off";
+    EXPECT_EQ(Level(targets[2], 0)[0], 1.0f) << "the pass after it still draws";
+    Frame(20.0);
+    EXPECT_EQ(Level(targets[1], 0)[0], 1.0f) << "without switches every pass draws";
+}
+
 TEST_F(RenderFrameTest, ASamplerNoBindingNamesReadsWhatTheClipPutOnUnitZero) {
     targets.push_back(FloatTarget(4, 4, 0)); // left on unit 0, named by a sampler the shader lacks
     targets.push_back(FloatTarget(4, 4, 0)); // named by the binding whose sampler the shader has

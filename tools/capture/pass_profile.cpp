@@ -5,6 +5,7 @@
 #include "core/content_tables.h"
 #include "core/gl_api.h"
 #include "core/timeline.h"
+#include "resources/render_target.h"
 #include "timeline/render_frame.h"
 
 #include <algorithm>
@@ -15,20 +16,6 @@ namespace {
 
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-const char* TargetName(int32_t target, char* text, size_t size) {
-    if (target == ScreenTarget) {
-        return "screen";
-    }
-    if (target == ComputeTarget) {
-        return "compute";
-    }
-    if (target == AnimationOnlyTarget) {
-        return "animation";
-    }
-    std::snprintf(text, size, "target %d", target);
-    return text;
 }
 
 } // namespace
@@ -56,6 +43,23 @@ void RenderFrameProfiled(PassTimes* times) {
     ++times->frames;
 }
 
+std::string PassTargetName(int32_t p) {
+    const int32_t target = Content.passes[p].target;
+    if (target == ScreenTarget) {
+        return "screen";
+    }
+    if (target == ComputeTarget) {
+        return "compute";
+    }
+    if (target == AnimationOnlyTarget) {
+        return "animation";
+    }
+    if (target >= 1 && target <= Content.renderTargetCount) {
+        return "target " + std::to_string(Content.renderTargets[target - 1].id);
+    }
+    return "none";
+}
+
 void PrintPassTimes(const PassTimes& t) {
     if (t.frames == 0) {
         return;
@@ -64,9 +68,8 @@ void PrintPassTimes(const PassTimes& t) {
     std::printf("per-pass time over %lld frames (glFinish brackets)\n", static_cast<long long>(t.frames));
     std::printf("%5s  %-10s  %5s  %9s  %9s\n", "pass", "target", "clips", "mean ms", "max ms");
     for (size_t p = 0; p < t.sumMs.size(); ++p) {
-        char text[32];
         const PassDesc& pass = Content.passes[p];
-        std::printf("%5zu  %-10s  %5d  %9.3f  %9.3f\n", p, TargetName(pass.target, text, sizeof text),
+        std::printf("%5zu  %-10s  %5d  %9.3f  %9.3f\n", p, PassTargetName(static_cast<int32_t>(p)).c_str(),
                     pass.clipCount, t.sumMs[p] / frames, t.maxMs[p]);
     }
     std::printf("frame: mean %.3f ms, max %.3f ms\n", t.frameSumMs / frames, t.frameMaxMs);

@@ -5,6 +5,7 @@
 // keep passes from overlapping, so a profiled run is slower than a plain one.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PassTimes {
@@ -18,6 +19,10 @@ struct PassTimes {
 // Renders the frame at the clock's current position as RenderFrame does,
 // timing each pass into `times`.
 void RenderFrameProfiled(PassTimes* times);
+
+// Where pass p draws: "screen", "compute", "animation" or "target ID" (the
+// render target's content id).
+std::string PassTargetName(int32_t p);
 
 // The table: pass index, target, clips, mean and max ms; then ms per frame.
 void PrintPassTimes(const PassTimes& times);

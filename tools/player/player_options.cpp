@@ -20,12 +20,14 @@ const char* const PlayerUsage =
     "  --sources DIR     the content folder whose shaders are reloaded when they change\n"
     "                    (default: the sources this player was built from)\n"
     "  --script FILE|-   commands, one a line: seek TIME, pause, play, step N, loop A B,\n"
-    "                    view TARGET [LEVEL [LAYER]], shot FILE.png, wait SECONDS, quit\n"
+    "                    view TARGET[:TEXTURE|:depth] [LEVEL [LAYER]], shot FILE.png,\n"
+    "                    wait SECONDS, quit\n"
     "TIME: ticks (4200), minutes:seconds (1:02.5), bar.beat (81.3) or a section name\n"
     "(opening, fog, still, drop, climb, wide, ride, finale, black).\n"
     "Keys: Space pause, Left/Right a beat (Shift: a bar), Page Up/Down a section,\n"
     "Home/End, ',' '.' a frame while paused, L loop the section, [ ] loop in/out,\n"
-    "1-4 speed 0.25x 0.5x 1x 2x, Escape quits.\n";
+    "1-4 speed 0.25x 0.5x 1x 2x, Tab the overlay and timeline strip, V/Shift+V the\n"
+    "next/previous render target, 0 the picture, Escape quits.\n";
 
 double ClampToShow(double ticks, const std::string& text, std::string* notice) {
     if (ticks < ShowEndTicks()) {

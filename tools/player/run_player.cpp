@@ -15,6 +15,7 @@
 #include "tools/capture/still_png.h"
 #include "tools/player/live_reload.h"
 #include "tools/player/loaded_state.h"
+#include "tools/player/overlay.h"
 #include "tools/player/player_options.h"
 #include "tools/player/reexec.h"
 #include "tools/player/script.h"
@@ -77,13 +78,14 @@ bool DeviceIsClock(const Player& p) {
 void RenderGridFrame(Player* p, int64_t frame) {
     SetClockToFrame(frame, p->options.fps);
     NoteFrameWrites(&p->history, PlaybackClock.ticks);
-    RenderFrame();
+    RenderPlayerFrame();
     p->frame = frame;
     p->shownSample = SampleOfFrame(frame, p->options.fps);
 }
 
-// Draws the frame shown again, after a change to what draws it: twice, as
-// the screen blends each picture with the one before.
+// Draws the frame shown again after a change to what draws it (a shader
+// reloaded, a pass switched): twice, as the screen blends each picture with
+// the one before.
 void Redraw(Player* p) {
     for (int32_t twice = 0; twice < 2; ++twice) {
         if (p->frame >= 0) {
@@ -92,7 +94,7 @@ void Redraw(Player* p) {
         }
         UpdatePlaybackClock(p->shownSample);
         NoteFrameWrites(&p->history, PlaybackClock.ticks);
-        RenderFrame();
+        RenderPlayerFrame();
     }
 }
 
@@ -157,7 +159,7 @@ void PlayOneFrame(Player* p) {
     }
     UpdatePlaybackClock(sample);
     NoteFrameWrites(&p->history, PlaybackClock.ticks);
-    RenderFrame();
+    RenderPlayerFrame();
     p->shownSample = sample;
     p->frame = -1;
 }
@@ -224,6 +226,15 @@ void OnKey(Player* p, const PlayerEvent& e) {
     case PlayerKey::Digit4:
         p->speed = static_cast<int32_t>(e.key) - static_cast<int32_t>(PlayerKey::Digit1);
         StartClock(p);
+        break;
+    case PlayerKey::Tab:
+        ToggleOverlay();
+        break;
+    case PlayerKey::V:
+        StepTargetView(&p->view, e.shift ? -1 : 1);
+        break;
+    case PlayerKey::Digit0:
+        p->view = TargetView{-1, 0, 0, 0, p->view.exposure};
         break;
     default:
         break;
@@ -312,6 +323,7 @@ void ReloadShaders(Player* p) {
     const std::string before = p->reload.message;
     const int32_t rebuilt = PollLiveReload(&p->reload);
     if (p->reload.message != before) {
+        SetOverlayMessage(p->reload.message);
         std::fprintf(stderr, "%s",
                      p->reload.message.empty() ? "player: every shader builds again\n"
                                                : ("player: shader errors:\n" + p->reload.message).c_str());
@@ -388,6 +400,9 @@ int RunPlayer(int argc, const char* const* argv) {
     p.speed = static_cast<int32_t>(std::find(std::begin(Speeds), std::end(Speeds), options.speed) -
                                    std::begin(Speeds));
     SeekTo(&p, options.loop && options.atTicks < options.loopStart ? options.loopStart : options.atTicks);
+    if (!StartOverlay()) {
+        std::fputs("player: the overlay cannot start; playing without it\n", stderr);
+    }
 
     std::string reason;
     if (StartLiveReload(options.sources.empty() ? PlayerSourcesDir : options.sources, PlayerStagesDir,
@@ -423,7 +438,14 @@ int RunPlayer(int argc, const char* const* argv) {
         int32_t height = 0;
         PlatformPlayerDrawableSize(&width, &height);
         ShowInWindow(p.picture, p.view, width, height);
+        const OverlayActions asked = DrawOverlay(
+            OverlayInput{ShownTicks(p), p.paused, p.loop, p.loopStart, p.loopEnd}, &p.view, width, height);
         PlatformPresent();
+        if (asked.seek) {
+            SeekTo(&p, asked.seekTicks);
+        } else if (asked.rerender && p.paused) {
+            Redraw(&p);
+        }
     }
     std::fflush(stdout);
     PlatformExitProcess();
