@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         int32_t effects = 0;
         for (int32_t r = 0; r < runs; ++r) {
             plainMs.push_back(FrameMs(frame, Fps));
-            std::ofstream(path, std::ios::app) << "// edit " << r << "\n";
+            // A text never compiled before, so that no shader cache answers.
+            std::ofstream(path, std::ios::app) << "// edit " << getpid() << "." << r << "\n";
             const auto start = Clock::now();
             effects = ReloadFiles(&reload, {path});
             glFinish();
