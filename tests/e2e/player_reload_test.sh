@@ -2,6 +2,7 @@
 # The player's live reload and re-exec under a private Xvfb, on a copy of the
 # sources: an edited shader shows in the next shots; a syntax error keeps the
 # previous picture and names the file and line; the fix builds again; a
+# deleted shader and a flood of half-written saves keep the picture; a
 # missing sources folder turns reload off; a replaced executable starts again
 # at the tick shown.
 # Usage: player_reload_test.sh PLAYER CONTENT_DIR OUTPUT_DIR
@@ -77,18 +78,37 @@ python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.3 else 1)" "$(red_e
     fail "the fixed shader still draws red"
 echo "the fix builds again"
 
+# --- a deleted shader, then a flood of half-written saves ---------------------
+rm "$shader"
+echo "wait 2" >&7
+echo "shot $out/deleted.png" >&7
+command_done 9 || fail "the player ended when a shader was deleted: $(cat "$out/run.err")"
+grep -q "^demo/output/grain.frag: cannot be read" "$out/run.err" || fail "no word that the shader is gone"
+cmp -s "$out/fixed.png" "$out/deleted.png" || fail "a deleted shader changed the picture"
+for i in $(seq 1 200); do
+    head -c $((i * 7)) "$original" >"$shader"
+done
+cp "$original" "$shader"
+echo "wait 2" >&7
+echo "shot $out/flooded.png" >&7
+command_done 11 || fail "the player ended in a flood of saves: $(cat "$out/run.err")"
+[ "$(tail -n1 "$out/run.err")" = "player: every shader builds again" ] ||
+    fail "after the flood the shaders do not build: $(tail -n3 "$out/run.err")"
+cmp -s "$out/fixed.png" "$out/flooded.png" || fail "after the flood the picture differs"
+echo "a deleted shader and 200 half-written saves keep the picture; the last save builds"
+
 # --- re-exec ------------------------------------------------------------------
 echo "seek 3100" >&7
-command_done 8 || fail "no seek"
-before=$(tick_of 8)
+command_done 12 || fail "no seek"
+before=$(tick_of 12)
 cp "$player" "$out/player.new"
 mv "$out/player.new" "$out/player"
 sleep 3
 echo "shot $out/reexec.png" >&7
-command_done 9 || fail "no answer after the executable changed: $(cat "$out/run.err")"
+command_done 13 || fail "no answer after the executable changed: $(cat "$out/run.err")"
 grep -q "changed: starting it at tick" "$out/run.err" || fail "the player did not start again"
 [ "$(grep -c "live reload watches" "$out/run.err")" = 2 ] || fail "the new player did not load"
-[ "$(tick_of 9)" = "$before" ] || fail "the new player shows tick $(tick_of 9), not $before"
+[ "$(tick_of 13)" = "$before" ] || fail "the new player shows tick $(tick_of 13), not $before"
 echo "a new executable starts again at tick $before"
 echo quit >&7
 wait_for_exit "$pid" 30

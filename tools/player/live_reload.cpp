@@ -144,15 +144,23 @@ int32_t ReloadFiles(LiveReload* r, const std::set<std::string>& files) {
     std::map<int32_t, std::string> readErrors; // offset -> why its file cannot be read
     for (WatchedStage& stage : r->stages) {
         if (Touches(stage, files)) {
+            // A file that comes back after it could not be read builds again
+            // even when its text is the one the program has.
+            const bool wasUnreadable = !stage.error.empty();
             ExpandedSource expanded;
             if (ExpandIncludes(stage.path, r->contentDir, r->sharedDir, &expanded, &stage.error)) {
                 stage.error.clear();
                 stage.expanded = expanded;
-                if (expanded.text != CurrentText(*r, stage.offset)) {
+                if (wasUnreadable || expanded.text != CurrentText(*r, stage.offset)) {
                     r->texts[stage.offset] = expanded.text;
                     changedOffsets.insert(stage.offset);
                 }
             } else {
+                // Named below the content folder, as compiler messages are.
+                const std::string prefix = r->root + "/";
+                if (stage.error.compare(0, prefix.size(), prefix) == 0) {
+                    stage.error.erase(0, prefix.size());
+                }
                 changedOffsets.insert(stage.offset);
             }
             NoteStamps(r, stage);
