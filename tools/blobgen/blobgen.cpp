@@ -62,9 +62,11 @@ int Expand(const std::string& input, const std::string& output, const std::strin
         std::fprintf(stderr, "blobgen: %s\n", error.c_str());
         return 1;
     }
+    // The output's folder may not exist yet in a fresh build.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ignored);
     std::string old;
     if (ReadWholeFile(output, &old) && old == expanded.text) {
-        std::error_code ignored;
         std::filesystem::last_write_time(output, std::filesystem::file_time_type::clock::now(), ignored);
         return 0;
     }
