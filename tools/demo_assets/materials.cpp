@@ -24,9 +24,12 @@ constexpr uint32_t OctaveSeedStep = 101u;
 Surface Grass(float u, float v) {
     const float ground = Fbm(u, v, 4, 4, 5, 11u, OctaveSeedStep);
     const float blades = Fbm(u, v, 64, 16, 2, 12u, OctaveSeedStep);
-    const float earth = SmoothStep(0.56f, 0.68f, Fbm(u, v, 3, 3, 4, 13u, OctaveSeedStep));
+    // Bare soil shows faintly between the blades, in soft patches that never
+    // close into spots: spots repeat with the tile and read as a grid from afar.
+    const float earth = 0.5f * SmoothStep(0.4f, 0.9f, Fbm(u, v, 3, 3, 4, 13u, OctaveSeedStep));
     const float k = 0.7f + 0.5f * blades + 0.2f * ground;
-    const float gr = 0.35f * k, gg = 0.48f * k, gb = 0.2f * k;
+    // A meadow's muted green, not a lawn's.
+    const float gr = 0.37f * k, gg = 0.46f * k, gb = 0.22f * k;
     const float pebbles = Noise(u, v, 48, 48, 14u);
     const float e = 0.75f + 0.4f * pebbles;
     const float er = 0.42f * e, eg = 0.33f * e, eb = 0.24f * e;
