@@ -28,7 +28,9 @@ StorageBlockBinding CameraBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 StorageBlockBinding CameraDeriveBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 StorageBlockBinding ListResetBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
 SamplerBinding ListResetSamplers[] = {Texture(Fbo23, SamplerNameBlob_fbo23, SamplerNameBlob_fbo23a)};
-StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20)};
+StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20),
+                                            Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
+UniformBinding GBufferClearUniforms[] = {Animated(0)};
 
 StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e)};
@@ -427,8 +429,10 @@ constinit EffectDesc Effects[EffectCount] = {
     // Pass 18: no transparent fragments yet this frame, lists sized to the
     // G-buffer.
     Bind(Compute(TransparencyResetCompSource, WriteColour, 1), {}, ListResetSamplers, ListResetBlocks),
-    // Pass 19: no surface, far depth, empty lists.
-    Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), {}, {}, GBufferClearBlocks),
+    // Pass 19: no surface but the land beyond the far plane, far depth, empty
+    // lists.
+    Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), GBufferClearUniforms, {},
+         GBufferClearBlocks),
     // Pass 48: the view distance of every pixel; passes 49 and 50: the
     // G-buffer and the view distance at half size.
     Bind(FullScreen(FogLinearDepthFragSource, WriteColour), {}, LinearDepthSamplers, LinearDepthBlocks),

@@ -498,6 +498,46 @@ TEST_F(DemoShow, AtNightTheGroundIsDarkBetweenTheLampPools) {
     EXPECT_GT(pools, 3.0 * nightMedian) << "the pools do not stand out from the dark";
 }
 
+// The meshes end at the camera's far plane (128 m) and the sky is black below
+// the horizon, so without the land drawn beyond it, views down the valley
+// ended in a black band. In the long views of the wide valley, the ride, the
+// pass and the finale's sunset no pixel that looks below the horizon shows
+// the sky, and the land beyond (material 3) is lit by day: its display luma
+// is well above black.
+TEST_F(DemoShow, BeyondTheFarPlaneTheValleyGoesOn) {
+    const double ticks[] = {6918.0, 9000.0, 12934.0, 14000.0};
+    uint32_t frameNumber = 0;
+    for (double t : ticks) {
+        SCOPED_TRACE("ticks " + std::to_string(t));
+        RenderAt(t, frameNumber++);
+        RenderAt(t, frameNumber++); // the screen blends with the previous frame
+        const Frame f = ReadScreen();
+        SaveRgbaPng(("demo_far_land_" + std::to_string(static_cast<int>(t)) + ".png").c_str(), ViewWidth,
+                    ViewHeight, f.rgba.data());
+        const SkyView v = ReadSkyView();
+        int skyBelowHorizon = 0;
+        int land = 0;
+        double landLuma = 0.0;
+        for (int y = 0; y < ViewHeight; ++y) {
+            for (int x = 0; x < ViewWidth; ++x) {
+                const size_t i = 4 * static_cast<size_t>(y * ViewWidth + x);
+                double ray[3];
+                RayThrough(v, x, y, ray);
+                const double up = ray[1] / std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+                skyBelowHorizon += Open(v, x, y) && up < -0.02 ? 1 : 0;
+                if (v.material[i + 3] == 3) {
+                    ++land;
+                    landLuma +=
+                        (0.2126 * f.rgba[i] + 0.7152 * f.rgba[i + 1] + 0.0722 * f.rgba[i + 2]) / 255.0;
+                }
+            }
+        }
+        EXPECT_EQ(skyBelowHorizon, 0) << "sky pixels below the horizon";
+        ASSERT_GT(land, ViewWidth * ViewHeight / 100) << "no land beyond the far plane in view";
+        EXPECT_GT(landLuma / land, 0.15) << "the land beyond the far plane is dark";
+    }
+}
+
 // Two frames of a turning camera with the sky in view: the sky is drawn for
 // each frame's own view, so a pixel of the second frame shows the sky of the
 // first frame's pixel that looks the same way (the glow towards the sun

@@ -281,12 +281,20 @@ TEST_F(Lighting, NoSurfaceShowsTheBackgroundThenTheOverlayThenTheLists) {
     ASSERT_EQ(ListAt(sx, sy).size(), 1u);
     const std::vector<float> picture = Light();
     SaveHdrPng("lighting_background_overlay_lists.png", W, H, picture);
+    // Below the horizon the clear drew the land beyond the far plane (id 3),
+    // which shows its own colour; above it no surface, the background.
+    const std::vector<Stored> stored = ReadGBuffer();
+    int32_t open = 0;
     for (int32_t y = 0; y < H; ++y) {
         for (int32_t x = 0; x < W; ++x) {
             const size_t i = 4 * static_cast<size_t>(y * W + x);
+            const Stored& s = stored[static_cast<size_t>(y * W + x)];
+            ASSERT_TRUE(s.id == 255 || s.id == 3) << Pixel(x, y);
+            open += s.id == 255 ? 1 : 0;
             Colour expected{};
             for (int32_t c = 0; c < 3; ++c) {
-                expected[c] = sky[i + c] * (1.0 - over[i + 3]) + over[i + c] * over[i + 3];
+                const double under = s.id == 255 ? sky[i + c] : s.base[c];
+                expected[c] = under * (1.0 - over[i + 3]) + over[i + c] * over[i + 3];
             }
             if (x == sx && y == sy) {
                 const std::array<double, 4> s = SparkColour(spark);
@@ -297,6 +305,7 @@ TEST_F(Lighting, NoSurfaceShowsTheBackgroundThenTheOverlayThenTheLists) {
             ExpectNear(At(picture, x, y), expected, Pixel(x, y));
         }
     }
+    EXPECT_GT(open, W * H / 50) << "the background is in view";
 }
 
 // Every pixel of id 1 in front of the camera, at its view distance.
@@ -520,6 +529,8 @@ TEST_F(LitRestStop, EveryPixelFollowsItsMaterial) {
             } else if (s.id == 255) {
                 const size_t i = 4 * static_cast<size_t>(y * SceneW + x);
                 expected = {sky[i], sky[i + 1], sky[i + 2]};
+            } else if (s.id == 3) {
+                expected = s.base; // the land beyond the far plane, shaded by the clear
             } else {
                 ADD_FAILURE() << "id " << s.id << " at " << Pixel(x, y);
             }

@@ -382,11 +382,17 @@ TEST_F(TransparentEffects, SmokeSparksAndGlassLeaveTheirFragmentsWhereTheyStand)
     const std::vector<float> picture = Light();
     SaveHdrPng("transparency_rest_stop.png", SceneW, SceneH, picture);
     const std::vector<float> sky = ReadTexture(Fbo27, 0);
+    // Without a list a pixel shows the background, or below the horizon the
+    // land beyond the far plane that the clear drew (id 3, its own colour).
+    const std::vector<float> base = ReadTexture(Fbo23, 0);
+    const std::vector<float> ids = ReadTexture(Fbo23, 2);
     for (int32_t y = 0; y < SceneH; ++y) {
         for (int32_t x = 0; x < SceneW; ++x) {
             if (HeadAt(x, y) == -1) {
+                const size_t i = 4 * static_cast<size_t>(y * SceneW + x);
+                const bool land = std::lround(ids[i + 3] * 255.0f) == 3;
                 for (int32_t c = 0; c < 3; ++c) {
-                    ASSERT_FLOAT_EQ(picture[4 * (y * SceneW + x) + c], sky[4 * (y * SceneW + x) + c]);
+                    ASSERT_FLOAT_EQ(picture[i + c], land ? base[i + c] : sky[i + c]);
                 }
             }
         }

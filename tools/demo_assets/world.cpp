@@ -32,6 +32,16 @@ float Rise(float d) {
     return 0.012f * e * e + 20.0f * (1.0f - std::exp(-std::max(d - 60.0f, 0.0f) / 20.0f));
 }
 
+// Beyond the road's far end the valley closes in a ridge of mountains that
+// stands above the horizon from anywhere in the valley, so that the view
+// down the valley ends in rock against the sky; its crest rises and falls
+// along x, its faces carry coarse bumps.
+float FarRidge(float x, float z) {
+    const float t = SmoothStep(FarRidgeFoot, FarRidgeFoot - 280.0f, z);
+    const float crest = 185.0f + 55.0f * std::sin(x * 0.009f + 0.7f) + 25.0f * std::sin(x * 0.027f - 1.1f);
+    return t * (crest + 7.0f * Rolling(0.35f * x, 0.35f * z));
+}
+
 } // namespace
 
 float RoadZ(float k) {
@@ -66,7 +76,7 @@ float GroundHeight(float x, float z) {
         x > RoadX(z) ? 55.0f * (1.0f - SmoothStep(50.0f, 130.0f, std::fabs(z + 296.0f))) : 0.0f;
     const float d = std::max(std::fabs(x - RoadX(z)) - meadow, 0.0f);
     const float slope = SmoothStep(9.0f, 30.0f, d);
-    float h = RoadY(z) - 0.12f + Rise(d) + slope * Rolling(x, z);
+    float h = RoadY(z) - 0.12f + Rise(d) + slope * Rolling(x, z) + FarRidge(x, z);
     // The forecourt's ground is levelled, fading out over 10 m.
     const float outside = std::max({ForecourtMinX - 4.0f - x, x - ForecourtMaxX - 4.0f,
                                     ForecourtMinZ - 4.0f - z, z - ForecourtMaxZ - 4.0f, 0.0f});

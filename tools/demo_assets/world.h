@@ -26,7 +26,12 @@ V3 RoadCentre(float k);
 V3 RoadForward(float k);
 V3 RoadRight(float k);
 
-// Height of the ground (terrain and rock walls) at (x, z).
+// Where the ground starts climbing into the ridge that closes the valley
+// beyond the road's far end; the ridge's far meshes reach FarRidgeEnd.
+constexpr float FarRidgeFoot = -625.0f;
+constexpr float FarRidgeEnd = -1000.0f;
+
+// Height of the ground (terrain, rock walls and the far ridge) at (x, z).
 float GroundHeight(float x, float z);
 
 // The rest stop: a paved forecourt east of the road.

@@ -80,6 +80,14 @@ void ValleyFloor(Mesh& m) {
 void RockWalls(Mesh& m) {
     GroundTiles(m, -130.0f, -50.0f, -640.0f, 80.0f, 40.0f, 8, Tiled(6.0f));
     GroundTiles(m, 110.0f, 190.0f, -640.0f, 80.0f, 40.0f, 8, Tiled(6.0f));
+    // The ridge beyond the floor's far end, wider than the valley so that
+    // views down it at an angle meet rock too. Seen from 300 m and more, its
+    // tiles take a third of the walls' light-map detail.
+    const size_t first = m.charts.size();
+    GroundTiles(m, -330.0f, 390.0f, FarRidgeEnd, -640.0f, 40.0f, 6, Tiled(6.0f));
+    for (size_t c = first; c < m.charts.size(); ++c) {
+        m.charts[c].weight = 0.33f;
+    }
 }
 
 // Asphalt: u runs across the 7 m road (the lane marks sit at fixed u), v
@@ -442,7 +450,8 @@ void Bollards(Mesh& m) {
 const WorldPiece WorldPieces[] = {
     {1100, Surface::Grass, "the valley floor, x -50 to 110, z -640 to 80", ValleyFloor},
     {1200, Surface::Asphalt, "the road, k -20 to 321", Road},
-    {1300, Surface::Rock, "rock walls west and east of the floor", RockWalls},
+    {1300, Surface::Rock, "rock walls west and east of the floor and the ridge beyond its far end",
+     RockWalls},
     {1400, Surface::Concrete, "kerbs", Kerbs},
     {1700, Surface::Timber, "two houses north on the forecourt", HousesNorth},
     {1750, Surface::Timber, "a house with a chimney and a shed, south", HousesSouth},

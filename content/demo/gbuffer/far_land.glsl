@@ -1,0 +1,103 @@
+// The land beyond the camera's far plane (128 m): the meshes end there, and
+// below the horizon the sky is black, so the valley would end in a dark band.
+// This is the valley's ground as the world's generator shapes it
+// (tools/demo_assets/world.cpp: the road's S, the slopes rising to the rock
+// walls, the meadow round the rest stop, the ridge closing the far end), with
+// mountain ranges around it, ray-marched per pixel. It is drawn as unlit
+// material 3 behind every mesh, lit by the baked sun and faded into the
+// haze of the hour with its distance. "e1" is the world's daylight.
+uniform float e1;
+
+const vec3 BakedSun = vec3(0.57735, 0.57735, 0.57735); // the light maps' sun
+const float FarLandReach = 5000.0;
+const float FarLandTop = 650.0; // above every height FarLandHeight gives
+
+// smoothstep's formula, also for falling edges.
+float FarSmoothStep(float edge0, float edge1, float x) {
+    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+float FarRoadX(float z) {
+    float dz = z + 296.0;
+    return 30.0 + 12.0 * (1.0 - cos(dz * 0.01)) * (dz > 0.0 ? 1.0 : -0.8);
+}
+
+float FarRolling(float x, float z) {
+    return 1.6 * sin(x * 0.071 + 1.3 * sin(z * 0.023)) * cos(z * 0.052 + 0.4) +
+           0.7 * sin(x * 0.19 - z * 0.11 + 2.0 * sin(z * 0.031)) * (0.6 + 0.4 * sin(x * 0.05 + z * 0.02));
+}
+
+float FarRise(float d) {
+    if (d < 9.0) {
+        return 0.0;
+    }
+    float e = min(d, 60.0) - 9.0;
+    return 0.012 * e * e + 20.0 * (1.0 - exp(-max(d - 60.0, 0.0) / 20.0));
+}
+
+// Ranges beyond the valley's walls: ridges that climb with the distance from
+// the road, their crests rising and falling, layered so that each view has a
+// far background.
+float Ranges(float x, float z, float d) {
+    float reach = FarSmoothStep(250.0, 1400.0, d);
+    float crest = 0.5 + 0.3 * sin(x * 0.0041 + z * 0.0023) + 0.2 * sin(x * 0.011 - z * 0.0067 + 1.7);
+    float ridges = 1.0 - abs(sin(x * 0.0061 + 0.9 * sin(z * 0.0043)));
+    float gullies = 1.0 - abs(sin(x * 0.021 + z * 0.017 + 1.3 * sin(x * 0.0093)));
+    return reach * (150.0 * crest + 70.0 * ridges * ridges + 22.0 * gullies);
+}
+
+float FarLandHeight(float x, float z) {
+    float dz = z + 296.0;
+    float roadX = FarRoadX(z);
+    float meadow = x > roadX ? 55.0 * (1.0 - FarSmoothStep(50.0, 130.0, abs(dz))) : 0.0;
+    float d = max(abs(x - roadX) - meadow, 0.0);
+    // The road's climb levels out a kilometre from the rest stop.
+    float climb = min(dz * dz, 1.0e6);
+    float h = -0.62 + 3.0e-5 * climb + FarRise(d) + FarSmoothStep(9.0, 30.0, d) * FarRolling(x, z);
+    float ridge = FarSmoothStep(-625.0, -905.0, z);
+    float crest = 185.0 + 55.0 * sin(x * 0.009 + 0.7) + 25.0 * sin(x * 0.027 - 1.1);
+    float gullies = 1.0 - abs(sin(x * 0.034 + 0.8 * sin(z * 0.02)));
+    h += ridge * (crest + 7.0 * FarRolling(0.35 * x, 0.35 * z) + 18.0 * gullies * gullies);
+    return h + Ranges(x, z, abs(x - roadX) + max(-z - 640.0, 0.0) + max(z - 80.0, 0.0));
+}
+
+// Distance along V from P to the land, or -1 if the ray leaves it. The march
+// starts just short of the far plane (`forward` is the view direction):
+// nearer land is the meshes', which cover this.
+float MarchFarLand(vec3 P, vec3 V, vec3 forward) {
+    float t = 0.98 * CameraLens.farPlane / max(dot(V, forward), 0.05);
+    for (int i = 0; i < 160; ++i) {
+        vec3 X = P + V * t;
+        float above = X.y - FarLandHeight(X.x, X.z);
+        if (above < 0.0005 * t + 0.02) {
+            return t;
+        }
+        if (t > FarLandReach || (V.y > 0.0 && X.y > FarLandTop)) {
+            return -1.0;
+        }
+        t += clamp(0.45 * above, 0.25 + 0.004 * t, 400.0);
+    }
+    return -1.0;
+}
+
+// The colour of the land at X seen from distance t, lit by the hour.
+vec3 FarLandColour(vec3 X, float t) {
+    float e = 0.5 + 0.002 * t;
+    vec3 n = normalize(vec3(FarLandHeight(X.x - e, X.z) - FarLandHeight(X.x + e, X.z), 2.0 * e,
+                            FarLandHeight(X.x, X.z - e) - FarLandHeight(X.x, X.z + e)));
+    float rock = clamp(FarSmoothStep(0.8, 0.55, n.y) + FarSmoothStep(120.0, 240.0, X.y), 0.0, 1.0);
+    float forest = FarSmoothStep(0.35, 0.6, sin(X.x * 0.013 + sin(X.z * 0.009) * 2.0) * 0.5 + 0.5) *
+                   (1.0 - FarSmoothStep(60.0, 160.0, X.y));
+    // Rock in strata and scree, darker in the gullies; meadows of a varied
+    // green; forest darkest.
+    float strata = 0.85 + 0.15 * sin(X.y * 0.09 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
+    vec3 meadow = mix(vec3(0.08, 0.12, 0.03), vec3(0.1, 0.11, 0.04), 0.5 + 0.5 * sin(X.x * 0.007 - X.z * 0.005));
+    vec3 albedo = mix(meadow, vec3(0.025, 0.045, 0.02), forest);
+    albedo = mix(albedo, vec3(0.085, 0.08, 0.072) * strata, rock);
+    vec3 daylight = vec3(0.72, 0.65, 0.54) * max(dot(n, BakedSun), 0.0) + vec3(0.3, 0.33, 0.38) * (0.6 + 0.4 * n.y);
+    vec3 tint = mix(vec3(0.45, 0.6, 1.0), vec3(1.0), smoothstep(0.0, 0.12, e1));
+    vec3 lit = albedo * daylight * (e1 * 1.8) * tint;
+    vec3 haze = mix(vec3(0.32, 0.2, 0.14), vec3(0.17, 0.22, 0.3), smoothstep(0.15, 0.6, e1)) * (e1 * e1) * tint;
+    return mix(lit, haze, 1.0 - exp(-t / 4000.0));
+}
