@@ -498,6 +498,51 @@ TEST_F(DemoShow, AtNightTheGroundIsDarkBetweenTheLampPools) {
     EXPECT_GT(pools, 3.0 * nightMedian) << "the pools do not stand out from the dark";
 }
 
+// The lanterns around the parked motorbike glow: in the still view their
+// paper (material 2) is near white on screen and its light spills past it
+// through the glow, so the pixels just around a lantern are far brighter than
+// the lit ground. Unlit paper is a mid yellow (median display luma about 0.6)
+// with no halo; the thresholds sit between the two.
+TEST_F(DemoShow, TheLanternsGlowInTheStillView) {
+    RenderAt(3455.0, 0); // the frame that leads into the still view
+    RenderAt(3700.0, 1);
+    RenderAt(3700.0, 2); // the screen blends with the previous frame
+    const Frame f = ReadScreen();
+    SaveRgbaPng("demo_lanterns_3700.png", ViewWidth, ViewHeight, f.rgba.data());
+    const SkyView v = ReadSkyView();
+    const auto luma = [&](size_t p) {
+        return (0.2126 * f.rgba[4 * p] + 0.7152 * f.rgba[4 * p + 1] + 0.0722 * f.rgba[4 * p + 2]) / 255.0;
+    };
+    const auto paperAt = [&](int x, int y) {
+        return v.material[4 * static_cast<size_t>(y * ViewWidth + x) + 3] == 2;
+    };
+    std::vector<double> paper;
+    std::vector<double> halo;
+    for (int y = 2; y < ViewHeight - 2; ++y) {
+        for (int x = 2; x < ViewWidth - 2; ++x) {
+            const size_t p = static_cast<size_t>(y * ViewWidth + x);
+            bool near = false;
+            for (int d = -2; d <= 2; ++d) {
+                near = near || paperAt(x + d, y) || paperAt(x, y + d);
+            }
+            if (paperAt(x, y)) {
+                paper.push_back(luma(p));
+            } else if (near) {
+                halo.push_back(luma(p));
+            }
+        }
+    }
+    std::sort(paper.begin(), paper.end());
+    std::sort(halo.begin(), halo.end());
+    const std::vector<double> ground = GroundLumas(f, v);
+    ASSERT_GT(paper.size(), 30u) << "the lanterns are in view";
+    ASSERT_FALSE(ground.empty());
+    std::printf("lantern luma median %.3f, around them %.3f, ground median %.3f\n", Quantile(paper, 0.5),
+                Quantile(halo, 0.5), Quantile(ground, 0.5));
+    EXPECT_GT(Quantile(paper, 0.5), 0.8);
+    EXPECT_GT(Quantile(halo, 0.5), 2.0 * Quantile(ground, 0.5));
+}
+
 // The meshes end at the camera's far plane (128 m) and the sky is black below
 // the horizon, so without the land drawn beyond it, views down the valley
 // ended in a black band. In the long views of the wide valley, the ride, the
