@@ -86,7 +86,7 @@ vec3 FarLandColour(vec3 X, float t) {
     float e = 0.5 + 0.002 * t;
     vec3 n = normalize(vec3(FarLandHeight(X.x - e, X.z) - FarLandHeight(X.x + e, X.z), 2.0 * e,
                             FarLandHeight(X.x, X.z - e) - FarLandHeight(X.x, X.z + e)));
-    float rock = clamp(FarSmoothStep(0.8, 0.55, n.y) + FarSmoothStep(120.0, 240.0, X.y), 0.0, 1.0);
+    float rock = clamp(FarSmoothStep(0.8, 0.55, n.y) + FarSmoothStep(50.0, 150.0, X.y), 0.0, 1.0);
     float forest = FarSmoothStep(0.35, 0.6, sin(X.x * 0.013 + sin(X.z * 0.009) * 2.0) * 0.5 + 0.5) *
                    (1.0 - FarSmoothStep(60.0, 160.0, X.y));
     // Rock in strata and scree, darker in the gullies; meadows of a varied
@@ -94,7 +94,7 @@ vec3 FarLandColour(vec3 X, float t) {
     float strata = 0.85 + 0.15 * sin(X.y * 0.09 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
     vec3 meadow = mix(vec3(0.08, 0.12, 0.03), vec3(0.1, 0.11, 0.04), 0.5 + 0.5 * sin(X.x * 0.007 - X.z * 0.005));
     vec3 albedo = mix(meadow, vec3(0.025, 0.045, 0.02), forest);
-    albedo = mix(albedo, vec3(0.085, 0.08, 0.072) * strata, rock);
+    albedo = mix(albedo, vec3(0.065, 0.062, 0.058) * strata, rock);
     vec3 daylight = vec3(0.72, 0.65, 0.54) * max(dot(n, BakedSun), 0.0) + vec3(0.3, 0.33, 0.38) * (0.6 + 0.4 * n.y);
     vec3 tint = mix(vec3(0.45, 0.6, 1.0), vec3(1.0), smoothstep(0.0, 0.12, e1));
     vec3 lit = albedo * daylight * (e1 * 1.8) * tint;
