@@ -323,6 +323,17 @@ void PlaceOnSheet(std::vector<unsigned char>& sheet, int columns, int rows, int 
     }
 }
 
+// How far apart the darkest and the brightest twentieth of a frame's display
+// luma lie: the spread between the 5th and the 95th percentile.
+double LumaSpread(const Frame& f) {
+    std::vector<double> lumas;
+    for (size_t i = 0; i < f.rgba.size(); i += 4) {
+        lumas.push_back((0.2126 * f.rgba[i] + 0.7152 * f.rgba[i + 1] + 0.0722 * f.rgba[i + 2]) / 255.0);
+    }
+    std::sort(lumas.begin(), lumas.end());
+    return lumas[lumas.size() * 95 / 100] - lumas[lumas.size() * 5 / 100];
+}
+
 TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
     // One moment per section of the show, and the finale's sunset, dusk and
     // starry night under the lamps.
@@ -350,6 +361,12 @@ TEST_F(DemoShow, EverySectionShowsAPictureThatMovesWithTheClock) {
                     now.rgba.data());
         PlaceOnSheet(sheet, Columns, Rows, cell++, now);
         EXPECT_GT(now.meanLuma, 0.03);
+        // Not washed out: the middle nine tenths of the pixels span more than
+        // 0.15 of display luma (a frame whited out by glare or fog is one
+        // flat grey; the darkest section, the night's opening, spans 0.19).
+        const double spread = LumaSpread(now);
+        std::printf("ticks %.0f: luma spread %.3f\n", t, spread);
+        EXPECT_GT(spread, 0.15);
         // Each section looks different from the one before it.
         if (!previous.rgba.empty()) {
             EXPECT_GT(MeanDifference(previous, now), 0.02);
