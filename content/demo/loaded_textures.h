@@ -44,7 +44,7 @@ inline constexpr int32_t MaterialSize = 256; // the maps laid out at 2048 x 2048
 inline constexpr int32_t SmallMapSize = 128; // the maps laid out at 1024 x 1024
 
 inline constexpr LoadedTexture LoadedTextures[] = {
-    // The near terrain: grass and earth, its normals, its material, its light map.
+    // The near terrain: grass, its normals, its material, its light map.
     {1100, MaterialSize, MaterialSize, 0, TexelKind::Rgba8, TextureArt::BaseColour, 0x5a7a3cff},
     {1101, MaterialSize, MaterialSize, 0, TexelKind::Rgba8, TextureArt::NormalMap, 0x8080ffff},
     {1102, MaterialSize, MaterialSize, 0, TexelKind::Rgba8, TextureArt::Material, 0xd8ff0010},

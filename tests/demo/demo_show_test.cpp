@@ -560,6 +560,98 @@ TEST_F(DemoShow, TheLanternsGlowInTheStillView) {
     EXPECT_GT(Quantile(halo, 0.5), 2.0 * Quantile(ground, 0.5));
 }
 
+// The display luma of a frame's pixel, x from the left, y from the bottom.
+double LumaAt(const Frame& f, int x, int y) {
+    const size_t p = 4 * static_cast<size_t>(y * ViewWidth + x);
+    return (0.2126 * f.rgba[p] + 0.7152 * f.rgba[p + 1] + 0.0722 * f.rgba[p + 2]) / 255.0;
+}
+
+// A crop of a frame, x and y from its lower left corner.
+struct Crop {
+    int x, y, width, height;
+};
+
+// The strongest repeat of a crop's texture: its detail (display luma minus
+// the mean of the 9 x 9 pixels around) correlated with itself shifted, the
+// highest normalised correlation over every shift of 3 pixels or more and at
+// most half the crop. A texture that tiles into a grid of spots correlates
+// with itself at the grid's step; meadow noise does not.
+double PeakAutocorrelation(const Frame& f, const Crop& c) {
+    std::vector<double> detail(static_cast<size_t>(c.width * c.height));
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            double sum = 0.0;
+            int n = 0;
+            for (int v = std::max(0, c.y + y - 4); v <= std::min(ViewHeight - 1, c.y + y + 4); ++v) {
+                for (int u = std::max(0, c.x + x - 4); u <= std::min(ViewWidth - 1, c.x + x + 4); ++u) {
+                    sum += LumaAt(f, u, v);
+                    ++n;
+                }
+            }
+            detail[static_cast<size_t>(y * c.width + x)] = LumaAt(f, c.x + x, c.y + y) - sum / n;
+        }
+    }
+    double peak = -1.0;
+    for (int dy = -c.height / 2; dy <= c.height / 2; ++dy) {
+        for (int dx = -c.width / 2; dx <= c.width / 2; ++dx) {
+            if (std::max(std::abs(dx), std::abs(dy)) < 3) {
+                continue;
+            }
+            double ab = 0.0, aa = 0.0, bb = 0.0;
+            for (int y = std::max(0, -dy); y < std::min(c.height, c.height - dy); ++y) {
+                for (int x = std::max(0, -dx); x < std::min(c.width, c.width - dx); ++x) {
+                    const double a = detail[static_cast<size_t>(y * c.width + x)];
+                    const double b = detail[static_cast<size_t>((y + dy) * c.width + x + dx)];
+                    ab += a * b;
+                    aa += a * a;
+                    bb += b * b;
+                }
+            }
+            if (aa > 0.0 && bb > 0.0) {
+                peak = std::max(peak, ab / std::sqrt(aa * bb));
+            }
+        }
+    }
+    return peak;
+}
+
+// Near grass, the meadow's tile must not show: its strongest repeat stays
+// well below a grid's. Brown spots that repeated with the grass tile gave a
+// peak of 0.67 on the finale's slope, their faint softened form 0.55; noise
+// gives about 0.4 (a crop this small always finds some resemblance), and the
+// threshold sits between.
+TEST_F(DemoShow, TheMeadowShowsNoGridOfSpots) {
+    struct View {
+        double ticks;
+        Crop grass;
+    };
+    const View views[] = {
+        {13200.0, {0, 4, 80, 52}},   // the finale's slope below the footbridge
+        {7300.0, {10, 10, 120, 70}}, // the wide view down onto the meadows
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE("ticks " + std::to_string(v.ticks));
+        RenderAt(v.ticks - 1.0, 0);
+        RenderAt(v.ticks, 1);
+        const Frame f = ReadScreen();
+        SaveRgbaPng(("demo_meadow_" + std::to_string(static_cast<int>(v.ticks)) + ".png").c_str(), ViewWidth,
+                    ViewHeight, f.rgba.data());
+        double rgb[3] = {};
+        for (int y = v.grass.y; y < v.grass.y + v.grass.height; ++y) {
+            for (int x = v.grass.x; x < v.grass.x + v.grass.width; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    rgb[k] += f.rgba[4 * static_cast<size_t>(y * ViewWidth + x) + static_cast<size_t>(k)];
+                }
+            }
+        }
+        // Grass and soil, not grey paving or the sky: far more green than blue.
+        ASSERT_GT(rgb[1], 1.2 * rgb[2]) << "the crop shows the meadow";
+        const double peak = PeakAutocorrelation(f, v.grass);
+        std::printf("ticks %.0f: meadow autocorrelation peak %.3f\n", v.ticks, peak);
+        EXPECT_LT(peak, 0.5);
+    }
+}
+
 // The meshes end at the camera's far plane (128 m) and the sky is black below
 // the horizon, so without the land drawn beyond it, views down the valley
 // ended in a black band. In the long views of the wide valley, the ride, the

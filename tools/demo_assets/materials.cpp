@@ -24,22 +24,12 @@ constexpr uint32_t OctaveSeedStep = 101u;
 Surface Grass(float u, float v) {
     const float ground = Fbm(u, v, 4, 4, 5, 11u, OctaveSeedStep);
     const float blades = Fbm(u, v, 64, 16, 2, 12u, OctaveSeedStep);
-    // Bare soil shows faintly between the blades, in soft patches that never
-    // close into spots: spots repeat with the tile and read as a grid from afar.
-    const float earth = 0.5f * SmoothStep(0.4f, 0.9f, Fbm(u, v, 3, 3, 4, 13u, OctaveSeedStep));
-    const float k = 0.7f + 0.5f * blades + 0.2f * ground;
+    // Blades over a faint swell, and no patches of soil: anything as large as
+    // a patch repeats with the tile and reads as a grid from afar. The
+    // meadow's shader lays soil and dry grass in patches across the valley.
+    const float k = 0.7f + 0.5f * blades + 0.1f * ground;
     // A meadow's muted green, not a lawn's.
-    const float gr = 0.37f * k, gg = 0.46f * k, gb = 0.22f * k;
-    const float pebbles = Noise(u, v, 48, 48, 14u);
-    const float e = 0.75f + 0.4f * pebbles;
-    const float er = 0.42f * e, eg = 0.33f * e, eb = 0.24f * e;
-    return {0.5f * ground + 0.5f * (blades * (1.0f - earth) + pebbles * earth),
-            gr + (er - gr) * earth,
-            gg + (eg - gg) * earth,
-            gb + (eb - gb) * earth,
-            0.92f,
-            0.0f,
-            0.2f};
+    return {0.5f * ground + 0.5f * blades, 0.37f * k, 0.46f * k, 0.22f * k, 0.92f, 0.0f, 0.2f};
 }
 
 // Across the road u runs 0..1 over 7 m: edge lines 10 cm wide, 30 cm in,

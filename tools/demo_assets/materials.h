@@ -1,5 +1,5 @@
 #pragma once
-// The world's tiling materials: grass and earth, asphalt with lane marks,
+// The world's tiling materials: grass, asphalt with lane marks,
 // rock, concrete, timber with roof tiles, painted metal, the motorbike's
 // paint and tyres, lantern paper, flag cloth, needles and bark. Each is a
 // height field with a colour; its base colour, normal map and parameter map

@@ -34,12 +34,11 @@ void WriteLightMapped(sampler2D base, sampler2D normals, sampler2D material, sam
                  MappedNormal(texture(normals, meshUv).rgb));
 }
 
-// The near ground: its colour times twice a detail map at `detailUv`, which
-// averages one half, so the tone holds where the mipmaps blur the detail.
-// The detail fades out from 20 to 40 m, where it no longer shows, and is not
-// read beyond (explicit gradients: the read sits in a branch).
-void WriteLightMappedWithDetail(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
-                                sampler2D lightMap, sampler2D detail, vec2 detailUv) {
+// The near ground's detail: twice a detail map at `detailUv`, which averages
+// one half, so the tone holds where the mipmaps blur the detail. The detail
+// fades out from 20 to 40 m, where it no longer shows, and is not read
+// beyond (explicit gradients: the read sits in a branch).
+float DetailFactor(sampler2D detail, vec2 detailUv) {
     vec2 dx = dFdx(detailUv);
     vec2 dy = dFdy(detailUv);
     float near = 1.0 - smoothstep(20.0, 40.0, -meshViewPosition.z);
@@ -47,7 +46,29 @@ void WriteLightMappedWithDetail(sampler2D base, sampler2D normals, sampler2D mat
     if (near > 0.0) {
         factor = mix(1.0, 2.0 * textureGrad(detail, detailUv, dx, dy).r, near);
     }
-    vec3 colour = Linear(texture(base, meshUv).rgb) * factor;
+    return factor;
+}
+
+void WriteLightMappedWithDetail(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
+                                sampler2D lightMap, sampler2D detail, vec2 detailUv) {
+    vec3 colour = Linear(texture(base, meshUv).rgb) * DetailFactor(detail, detailUv);
+    WriteGBuffer(colour, Linear(texture(emission, meshUv).rgb), LightAtThisHour(texture(lightMap, meshUv2)), 0,
+                 texture(material, meshUv), MappedNormal(texture(normals, meshUv).rgb));
+}
+
+// The meadow: its grass tile varies across the valley in patches that do
+// not repeat with the tile, drier straw-coloured grass tens of metres wide
+// and smaller bare soil, from the cloud cover's noise blurred by its mipmaps
+// and read at scales unrelated to the tile's.
+const vec3 DryGrass = vec3(1.35, 0.95, 0.8);
+const vec3 Soil = vec3(1.35, 0.5, 1.1);
+
+void WriteLightMappedMeadow(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
+                            sampler2D lightMap, sampler2D detail, vec2 detailUv) {
+    float dry = smoothstep(0.25, 0.75, textureLod(fbo502, meshWorld.xz / 150.0 + vec2(0.31, 0.77), 5.0).r);
+    float soil = 0.5 * smoothstep(0.5, 0.95, textureLod(fbo502, meshWorld.zx / 41.0 + vec2(0.5, 0.1), 5.0).r);
+    vec3 tint = mix(mix(vec3(1.0), DryGrass, dry), Soil, soil);
+    vec3 colour = Linear(texture(base, meshUv).rgb) * tint * DetailFactor(detail, detailUv);
     WriteGBuffer(colour, Linear(texture(emission, meshUv).rgb), LightAtThisHour(texture(lightMap, meshUv2)), 0,
                  texture(material, meshUv), MappedNormal(texture(normals, meshUv).rgb));
 }
