@@ -70,16 +70,11 @@ Bytes MakePlacements() {
     for (int32_t v : {0, 0, 0, 3 * demo::LanternCount, 0, 0, 0, 0}) {
         PutI32(out, v);
     }
-    const float cx = world::ParkedBike.x;
-    const float cz = world::ParkedBike.z;
-    for (int32_t k = 0; k < demo::LanternCount; ++k) {
-        const float a = 2.0f * Pi * static_cast<float>(k) / static_cast<float>(demo::LanternCount);
-        const float x = cx + 2.6f * std::cos(a);
-        const float z = cz + 2.6f * std::sin(a);
-        const float y = world::ParkedBike.y + 1.5f + 0.25f * static_cast<float>(k % 3);
-        PutVec4(out, x, y, z, 1.0f);
-        PutVec4(out, cx, world::ParkedBike.y + 0.6f, cz, 1.0f);
-        PutVec4(out, x, y, z, 1.0f);
+    const V3 centre = {world::ParkedBike.x, world::ParkedBike.y + 0.6f, world::ParkedBike.z};
+    for (const V3& light : world::LanternLights()) {
+        PutVec4(out, light.x, light.y, light.z, 1.0f);
+        PutVec4(out, centre.x, centre.y, centre.z, 1.0f);
+        PutVec4(out, light.x, light.y, light.z, 1.0f);
     }
     return out;
 }

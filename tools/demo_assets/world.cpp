@@ -1,10 +1,12 @@
-// The valley's layout: road curve, ground height and lamp positions.
+// The valley's layout: road curve, ground height, lamp and lantern positions.
 
 #include "tools/demo_assets/world.h"
 
+#include "content/demo/buffer_data.h"
 #include "content/demo/road.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace assets::world {
 namespace {
@@ -118,6 +120,17 @@ std::vector<Lamp> Lamps() {
         lamps.push_back({foot, head, arm});
     }
     return lamps;
+}
+
+std::vector<V3> LanternLights() {
+    std::vector<V3> lights;
+    for (int32_t k = 0; k < demo::LanternCount; ++k) {
+        const float a = 2.0f * Pi * static_cast<float>(k) / static_cast<float>(demo::LanternCount);
+        lights.push_back({ParkedBike.x + 2.6f * std::cos(a),
+                          ParkedBike.y + 1.5f + 0.25f * static_cast<float>(k % 3),
+                          ParkedBike.z + 2.6f * std::sin(a)});
+    }
+    return lights;
 }
 
 } // namespace assets::world

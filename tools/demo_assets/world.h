@@ -60,4 +60,8 @@ struct Lamp {
 // and 10 around the forecourt.
 std::vector<Lamp> Lamps();
 
+// The paper lanterns' lights, a ring around the parked motorbike at 1.5 to
+// 2 m, one per lantern.
+std::vector<V3> LanternLights();
+
 } // namespace assets::world

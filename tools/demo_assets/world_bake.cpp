@@ -18,6 +18,11 @@ BakeSettings WorldLighting(int32_t threads) {
     for (const world::Lamp& lamp : world::Lamps()) {
         s.lamps.push_back({lamp.head, Sodium * 12.0f});
     }
+    // The lanterns hang low: a warm pool on the paving around the parked
+    // motorbike, brightest at night when the lamps' light gathers in pools.
+    for (const V3& lantern : world::LanternLights()) {
+        s.lamps.push_back({lantern, Sodium * 0.8f});
+    }
     s.lampRange = 45.0f;
     s.skySamples = 36;
     s.threads = threads;

@@ -232,9 +232,10 @@ void LampPosts(Mesh& m) {
 }
 
 // The forecourt's paving: strips 2 m wide running east, each one stretch
-// of the concrete band across, with a low edge all round.
+// of the stone band across, flags of varied tone in mortar, with a low edge
+// all round.
 void Forecourt(Mesh& m) {
-    const TexMap tex = Banded(Band::Concrete, 2.0f);
+    const TexMap tex = Banded(Band::Stone, 2.0f);
     const int32_t strips = static_cast<int32_t>((ForecourtMaxZ - ForecourtMinZ) / 2.0f);
     for (int32_t k = 0; k < strips; ++k) {
         const float z0 = ForecourtMinZ + 2.0f * static_cast<float>(k);
@@ -457,7 +458,7 @@ const WorldPiece WorldPieces[] = {
     {1750, Surface::Timber, "a house with a chimney and a shed, south", HousesSouth},
     {1800, Surface::Concrete, "the shop and the screen's pylon", Shop},
     {1900, Surface::Concrete, "the footbridge's deck, piers and railings", Footbridge},
-    {2000, Surface::Concrete, "the forecourt's paving", Forecourt},
+    {2000, Surface::Stone, "the forecourt's stone paving", Forecourt},
     {2100, Surface::Concrete, "bollards along the forecourt", Bollards},
     {2200, Surface::Stone, "boulders on the west slopes", WestBoulders},
     {2300, Surface::Timber, "picnic tables and the fence", TablesAndFence},
