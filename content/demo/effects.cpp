@@ -31,6 +31,7 @@ SamplerBinding ListResetSamplers[] = {Texture(Fbo23, SamplerNameBlob_fbo23, Samp
 StorageBlockBinding GBufferClearBlocks[] = {Block(Ssbo20, StorageBlockNameBlob_ssbo20),
                                             Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 UniformBinding GBufferClearUniforms[] = {Animated(0)};
+SamplerBinding GBufferClearSamplers[] = {Texture(Fbo502, SamplerNameBlob_fbo502, SamplerNameBlob_fbo502a)};
 
 StorageBlockBinding LinearDepthBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1)};
 SamplerBinding LinearDepthSamplers[] = {LetteredTexture(Fbo23, 4, SamplerNameBlob_fbo23e)};
@@ -431,8 +432,8 @@ constinit EffectDesc Effects[EffectCount] = {
     Bind(Compute(TransparencyResetCompSource, WriteColour, 1), {}, ListResetSamplers, ListResetBlocks),
     // Pass 19: no surface but the land beyond the far plane, far depth, empty
     // lists.
-    Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), GBufferClearUniforms, {},
-         GBufferClearBlocks),
+    Bind(FullScreen(GbufferClearFragSource, WritesDepth, GL_ALWAYS), GBufferClearUniforms,
+         GBufferClearSamplers, GBufferClearBlocks),
     // Pass 48: the view distance of every pixel; passes 49 and 50: the
     // G-buffer and the view distance at half size.
     Bind(FullScreen(FogLinearDepthFragSource, WriteColour), {}, LinearDepthSamplers, LinearDepthBlocks),

@@ -5,7 +5,8 @@
 // walls, the meadow round the rest stop, the ridge closing the far end), with
 // mountain ranges around it, ray-marched per pixel. It is drawn as unlit
 // material 3 behind every mesh, lit by the baked sun and faded into the
-// haze of the hour with its distance. "e1" is the world's daylight.
+// haze of the hour with its distance. "e1" is the world's daylight. Include
+// gbuffer/cloud_cover.glsl first: the meadows and forests follow its noise.
 uniform float e1;
 
 const vec3 BakedSun = vec3(0.57735, 0.57735, 0.57735); // the light maps' sun
@@ -87,12 +88,13 @@ vec3 FarLandColour(vec3 X, float t) {
     vec3 n = normalize(vec3(FarLandHeight(X.x - e, X.z) - FarLandHeight(X.x + e, X.z), 2.0 * e,
                             FarLandHeight(X.x, X.z - e) - FarLandHeight(X.x, X.z + e)));
     float rock = clamp(FarSmoothStep(0.8, 0.55, n.y) + FarSmoothStep(50.0, 150.0, X.y), 0.0, 1.0);
-    float forest = FarSmoothStep(0.35, 0.6, sin(X.x * 0.013 + sin(X.z * 0.009) * 2.0) * 0.5 + 0.5) *
-                   (1.0 - FarSmoothStep(60.0, 160.0, X.y));
+    // Forest in stands of a few hundred metres, below the rock.
+    float stands = textureLod(fbo502, X.xz / 900.0 + vec2(0.13, 0.61), 6.0).r;
+    float forest = FarSmoothStep(0.4, 0.55, stands) * (1.0 - FarSmoothStep(60.0, 160.0, X.y));
     // Rock in strata and scree, darker in the gullies; meadows of a varied
     // green; forest darkest.
     float strata = 0.85 + 0.15 * sin(X.y * 0.09 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
-    vec3 meadow = mix(vec3(0.08, 0.12, 0.03), vec3(0.1, 0.11, 0.04), 0.5 + 0.5 * sin(X.x * 0.007 - X.z * 0.005));
+    vec3 meadow = vec3(0.08, 0.12, 0.03) * MeadowTint(X.xz);
     vec3 albedo = mix(meadow, vec3(0.025, 0.045, 0.02), forest);
     albedo = mix(albedo, vec3(0.065, 0.062, 0.058) * strata, rock);
     vec3 daylight = vec3(0.72, 0.65, 0.54) * max(dot(n, BakedSun), 0.0) + vec3(0.3, 0.33, 0.38) * (0.6 + 0.4 * n.y);

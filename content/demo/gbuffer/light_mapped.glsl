@@ -6,11 +6,11 @@
 // of it. The lamps stay on; as the daylight goes their light gathers into
 // pools, twice as bright, whose edges fall off faster than the baked spill,
 // so that the night ground is dark between them.
-// Clouds drift over the valley from the cloud cover ("fbo502", one tile per
-// 640 m, moving with the seconds) and take up to 40 % of the daylight.
+// Clouds drift over the valley from the cloud cover (one tile per 640 m,
+// moving with the seconds) and take up to 40 % of the daylight. Include
+// gbuffer/cloud_cover.glsl first.
 uniform float e1;
 uniform vec3 tc;
-uniform sampler2D fbo502;
 
 const vec3 Moonlight = vec3(0.45, 0.6, 1.0);
 const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
@@ -57,18 +57,10 @@ void WriteLightMappedWithDetail(sampler2D base, sampler2D normals, sampler2D mat
 }
 
 // The meadow: its grass tile varies across the valley in patches that do
-// not repeat with the tile, drier straw-coloured grass tens of metres wide
-// and smaller bare soil, from the cloud cover's noise blurred by its mipmaps
-// and read at scales unrelated to the tile's.
-const vec3 DryGrass = vec3(1.35, 0.95, 0.8);
-const vec3 Soil = vec3(1.35, 0.5, 1.1);
-
+// not repeat with the tile (gbuffer/cloud_cover.glsl).
 void WriteLightMappedMeadow(sampler2D base, sampler2D normals, sampler2D material, sampler2D emission,
                             sampler2D lightMap, sampler2D detail, vec2 detailUv) {
-    float dry = smoothstep(0.25, 0.75, textureLod(fbo502, meshWorld.xz / 150.0 + vec2(0.31, 0.77), 5.0).r);
-    float soil = 0.5 * smoothstep(0.5, 0.95, textureLod(fbo502, meshWorld.zx / 41.0 + vec2(0.5, 0.1), 5.0).r);
-    vec3 tint = mix(mix(vec3(1.0), DryGrass, dry), Soil, soil);
-    vec3 colour = Linear(texture(base, meshUv).rgb) * tint * DetailFactor(detail, detailUv);
+    vec3 colour = Linear(texture(base, meshUv).rgb) * MeadowTint(meshWorld.xz) * DetailFactor(detail, detailUv);
     WriteGBuffer(colour, Linear(texture(emission, meshUv).rgb), LightAtThisHour(texture(lightMap, meshUv2)), 0,
                  texture(material, meshUv), MappedNormal(texture(normals, meshUv).rgb));
 }
