@@ -7,6 +7,7 @@ uniform vec2 resolution;
 //#include "camera/camera.glsl"
 //#include "camera/view_ray.glsl"
 //#include "transparency/lists.glsl"
+//#include "common/falling_step.glsl"
 //#include "gbuffer/cloud_cover.glsl"
 //#include "gbuffer/far_land.glsl"
 layout(location = 0) out vec4 baseColour;

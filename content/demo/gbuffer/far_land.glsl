@@ -6,18 +6,13 @@
 // mountain ranges around it, ray-marched per pixel. It is drawn as unlit
 // material 3 behind every mesh, lit by the baked sun and faded into the
 // haze of the hour with its distance. "e1" is the world's daylight. Include
-// gbuffer/cloud_cover.glsl first: the meadows and forests follow its noise.
+// common/falling_step.glsl and gbuffer/cloud_cover.glsl first: the meadows
+// and forests follow the cloud cover's noise.
 uniform float e1;
 
 const vec3 BakedSun = vec3(0.57735, 0.57735, 0.57735); // the light maps' sun
 const float FarLandReach = 5000.0;
 const float FarLandTop = 650.0; // above every height FarLandHeight gives
-
-// smoothstep's formula, also for falling edges.
-float FarSmoothStep(float edge0, float edge1, float x) {
-    float t = clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
 
 float FarRoadX(float z) {
     float dz = z + 296.0;
@@ -41,7 +36,7 @@ float FarRise(float d) {
 // the road, their crests rising and falling, layered so that each view has a
 // far background.
 float Ranges(float x, float z, float d) {
-    float reach = FarSmoothStep(250.0, 1400.0, d);
+    float reach = fallingStep(250.0, 1400.0, d);
     float crest = 0.5 + 0.3 * sin(x * 0.0041 + z * 0.0023) + 0.2 * sin(x * 0.011 - z * 0.0067 + 1.7);
     float ridges = 1.0 - abs(sin(x * 0.0061 + 0.9 * sin(z * 0.0043)));
     float gullies = 1.0 - abs(sin(x * 0.021 + z * 0.017 + 1.3 * sin(x * 0.0093)));
@@ -51,12 +46,12 @@ float Ranges(float x, float z, float d) {
 float FarLandHeight(float x, float z) {
     float dz = z + 296.0;
     float roadX = FarRoadX(z);
-    float meadow = x > roadX ? 55.0 * (1.0 - FarSmoothStep(50.0, 130.0, abs(dz))) : 0.0;
+    float meadow = x > roadX ? 55.0 * (1.0 - fallingStep(50.0, 130.0, abs(dz))) : 0.0;
     float d = max(abs(x - roadX) - meadow, 0.0);
     // The road's climb levels out a kilometre from the rest stop.
     float climb = min(dz * dz, 1.0e6);
-    float h = -0.62 + 3.0e-5 * climb + FarRise(d) + FarSmoothStep(9.0, 30.0, d) * FarRolling(x, z);
-    float ridge = FarSmoothStep(-625.0, -905.0, z);
+    float h = -0.62 + 3.0e-5 * climb + FarRise(d) + fallingStep(9.0, 30.0, d) * FarRolling(x, z);
+    float ridge = fallingStep(-625.0, -905.0, z);
     float crest = 185.0 + 55.0 * sin(x * 0.009 + 0.7) + 25.0 * sin(x * 0.027 - 1.1);
     float gullies = 1.0 - abs(sin(x * 0.034 + 0.8 * sin(z * 0.02)));
     h += ridge * (crest + 7.0 * FarRolling(0.35 * x, 0.35 * z) + 18.0 * gullies * gullies);
@@ -87,10 +82,10 @@ vec3 FarLandColour(vec3 X, float t) {
     float e = 0.5 + 0.002 * t;
     vec3 n = normalize(vec3(FarLandHeight(X.x - e, X.z) - FarLandHeight(X.x + e, X.z), 2.0 * e,
                             FarLandHeight(X.x, X.z - e) - FarLandHeight(X.x, X.z + e)));
-    float rock = clamp(FarSmoothStep(0.8, 0.55, n.y) + FarSmoothStep(50.0, 150.0, X.y), 0.0, 1.0);
+    float rock = clamp(fallingStep(0.8, 0.55, n.y) + fallingStep(50.0, 150.0, X.y), 0.0, 1.0);
     // Forest in stands of a few hundred metres, below the rock.
     float stands = textureLod(fbo502, X.xz / 900.0 + vec2(0.13, 0.61), 6.0).r;
-    float forest = FarSmoothStep(0.4, 0.55, stands) * (1.0 - FarSmoothStep(60.0, 160.0, X.y));
+    float forest = fallingStep(0.4, 0.55, stands) * (1.0 - fallingStep(60.0, 160.0, X.y));
     // Rock in strata and scree, darker in the gullies; meadows of a varied
     // green; forest darkest.
     float strata = 0.85 + 0.15 * sin(X.y * 0.09 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));

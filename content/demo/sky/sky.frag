@@ -11,6 +11,7 @@
 //#include "camera/camera.glsl"
 //#include "camera/view_ray.glsl"
 //#include "common/hash.glsl"
+//#include "common/falling_step.glsl"
 //#include "sky/noise.glsl"
 uniform sampler2D fbo23c; // material id in alpha, 255 where no surface was drawn
 uniform vec2 resolution;
@@ -63,12 +64,6 @@ float phaseRayleigh(float mu) {
 
 float phaseMie(float mu) {
     return 0.1193662 * (1.0 - G * G) * (1.0 + mu * mu) / ((2.0 + G * G) * pow(1.0 + G * G - 2.0 * G * mu, 1.5));
-}
-
-// GLSL leaves smoothstep undefined for falling edges; this is its formula.
-float fallingStep(float e0, float e1, float x) {
-    float t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
 }
 
 // Light of one direction arriving at a sample, after its path to the top of
