@@ -146,11 +146,12 @@ constexpr EffectDesc MeshDraw(int32_t vertexSource, int32_t fragmentSource, uint
     return e;
 }
 
-// The light-mapped meshes' daylight ("e1"): the world's daylight track,
-// through the default, since their clips carry no tracks; one binding table
-// per effect since each program has its own location.
-constexpr UniformBinding Daylight() {
-    UniformBinding b = Animated(0);
+// The world's daylight track as animated uniform k, through the default: the
+// light-mapped meshes' clips carry no tracks (their "e1"), the smoke's
+// carries only its thickness (its "e2"); one binding table per effect since
+// each program has its own location.
+constexpr UniformBinding Daylight(int32_t k = 0) {
+    UniformBinding b = Animated(k);
     b.defaultTrack = &DaylightTracks[0];
     return b;
 }
@@ -286,8 +287,9 @@ StorageBlockBinding Animated3802Blocks[] = {Block(Ssbo1, StorageBlockNameBlob_ss
 // buffers; the effects test depth against the opaque surfaces, write neither
 // depth nor colour and leave their fragments in the lists.
 constexpr uint32_t Transparent = EffectFlags::DepthTest;
-// The smoke's thickness and the sparks' burst ("e1").
-UniformBinding SmokeUniforms[] = {Animated(0)};
+// The smoke's thickness and the sparks' burst ("e1"); the smoke takes the
+// hour's light from the world's daylight ("e2").
+UniformBinding SmokeUniforms[] = {Animated(0), Daylight(1)};
 UniformBinding SparksUniforms[] = {Animated(0)};
 SamplerBinding SmokeSamplers[] = {Texture(Fbo3850, SamplerNameBlob_fbo3850, SamplerNameBlob_fbo3850a)};
 StorageBlockBinding SmokeBlocks[] = {Block(Ssbo1, StorageBlockNameBlob_ssbo1),

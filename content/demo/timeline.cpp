@@ -96,13 +96,13 @@ UniformTrack SkyFinaleTracks[] = {Track(SkyFinaleKeys)};
 UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
 // The daylight on the light-mapped world (the lamps stay on): the twilight
-// of the opening, dimmed while the red fog rolls through so that its glow
-// and the lamps carry the picture, the sunrise as the fog clears, morning
+// of the opening, dimmed to moonlight while the red fog rolls through so
+// that its glow and the lamps carry the picture, the sunrise as the fog clears, morning
 // through the still view, full day from the climb, the afternoon sinking
 // into the finale's sunset and a moonlit night, in step with the sky's
 // clips.
 constexpr std::array DaylightKeys = {
-    K(0, 30, Linear),     K(1536, 20, Cosine),  K(3264, 20, Linear),   K(3456, 40, Cosine),
+    K(0, 30, Linear),     K(1536, 8, Cosine),   K(3264, 8, Linear),    K(3456, 40, Cosine),
     K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 40, Cosine),
     K(15100, 16, Cosine), K(15656, 6, Cosine),
 };
@@ -135,8 +135,10 @@ constexpr std::array ShaftFinaleKeys = {K(0, 0, Step), K(640, 0, Step), K(1000, 
                                         K(1360, 255, Linear), K(1440, 0, Cosine)};
 constexpr int32_t ShaftFinaleTicks = 1440;
 // The halos ("e1") glow in the dawn, pulse with the kick through the red
-// fog while the day comes up, and return as the finale's night falls.
-constexpr std::array HaloDawnKeys = BarPulses<20>(K(0, 240, Step), 1536, 230, 0, 50);
+// fog while the day comes up, and return as the finale's night falls. In the
+// fog they start at half strength between the pulses, so that the lamps'
+// orange does not drown the fog's red.
+constexpr std::array HaloDawnKeys = BarPulses<20>(K(0, 240, Step), 1536, 120, 0, 70);
 constexpr std::array HaloFinaleKeys = {K(0, 0, Step), K(900, 0, Step), K(2000, 255, Cosine)};
 
 UniformTrack SunMaskFinaleTracks[] = {Track(SkyFinaleKeys)};

@@ -8,6 +8,7 @@ uniform vec2 resolution;
 //#include "camera/view_ray.glsl"
 //#include "transparency/lists.glsl"
 //#include "common/falling_step.glsl"
+//#include "common/hour_tint.glsl"
 //#include "gbuffer/cloud_cover.glsl"
 //#include "gbuffer/far_land.glsl"
 layout(location = 0) out vec4 baseColour;
@@ -28,7 +29,7 @@ void main() {
     vec3 V = viewRay(gl_FragCoord.xy, resolution);
     float t = MarchFarLand(P, V, -jb[2].xyz);
     if (t > 0.0) {
-        baseColour = vec4(FarLandColour(P + V * t, t), 0.5);
+        baseColour = vec4(FarLandColour(P + V * t, t, CameraLens.filmSize / (CameraLens.focalLength * resolution.y)), 0.5);
         emitted = vec4(0.0, 0.0, 0.0, 1.0);
         lightMap = vec4(0.0, 0.0, 0.0, 3.0 / 255.0);
     }

@@ -6,8 +6,8 @@
 // mountain ranges around it, ray-marched per pixel. It is drawn as unlit
 // material 3 behind every mesh, lit by the baked sun and faded into the
 // haze of the hour with its distance. "e1" is the world's daylight. Include
-// common/falling_step.glsl and gbuffer/cloud_cover.glsl first: the meadows
-// and forests follow the cloud cover's noise.
+// common/falling_step.glsl, common/hour_tint.glsl and gbuffer/cloud_cover.glsl
+// first: the meadows and forests follow the cloud cover's noise.
 uniform float e1;
 
 const vec3 BakedSun = vec3(0.57735, 0.57735, 0.57735); // the light maps' sun
@@ -77,23 +77,59 @@ float MarchFarLand(vec3 P, vec3 V, vec3 forward) {
     return -1.0;
 }
 
-// The colour of the land at X seen from distance t, lit by the hour.
-vec3 FarLandColour(vec3 X, float t) {
+// Ribs and gullies finer than the march resolves, on the rock faces only:
+// ridged folds down the face at `q` (along the face, up it, in metres),
+// three octaves from 40 m, each dropped before it shrinks below a pixel at
+// distance t.
+float RockRelief(vec2 q, float t) {
+    float r = 0.0;
+    float a = 1.0;
+    float wave = 40.0;
+    for (int i = 0; i < 3; ++i) {
+        float fade = fallingStep(0.004, 0.002, wave / t);
+        vec2 p = q / wave;
+        r += a * fade * (1.0 - abs(sin(p.x * 3.1416 + 0.9 * sin(p.y * 1.7 + float(i)))));
+        a *= 0.55;
+        wave *= 0.45;
+        q = mat2(0.8, 0.6, -0.6, 0.8) * q;
+    }
+    return r;
+}
+
+// The colour of the land at X seen from distance t, lit by the hour; `pixel`
+// is a pixel's size per metre of distance.
+vec3 FarLandColour(vec3 X, float t, float pixel) {
     float e = 0.5 + 0.002 * t;
     vec3 n = normalize(vec3(FarLandHeight(X.x - e, X.z) - FarLandHeight(X.x + e, X.z), 2.0 * e,
                             FarLandHeight(X.x, X.z - e) - FarLandHeight(X.x, X.z + e)));
-    float rock = clamp(fallingStep(0.8, 0.55, n.y) + fallingStep(50.0, 150.0, X.y), 0.0, 1.0);
-    // Forest in stands of a few hundred metres, below the rock.
-    float stands = textureLod(fbo502, X.xz / 900.0 + vec2(0.13, 0.61), 6.0).r;
-    float forest = fallingStep(0.4, 0.55, stands) * (1.0 - fallingStep(60.0, 160.0, X.y));
-    // Rock in strata and scree, darker in the gullies; meadows of a varied
-    // green; forest darkest.
-    float strata = 0.85 + 0.15 * sin(X.y * 0.09 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
-    vec3 meadow = vec3(0.08, 0.12, 0.03) * MeadowTint(X.xz);
-    vec3 albedo = mix(meadow, vec3(0.025, 0.045, 0.02), forest);
-    albedo = mix(albedo, vec3(0.065, 0.062, 0.058) * strata, rock);
+    // Forest in stands of a few hundred metres with ragged edges, up to the
+    // tree line; bare rock on the steep faces and above it. The edges' noise
+    // is read no finer than a pixel at this distance.
+    float lod = clamp(log2(t * pixel / 0.44), 2.0, 6.0);
+    float ragged = textureLod(fbo502, X.xz / 300.0 + vec2(0.71, 0.29), lod).r - 0.5;
+    float stands = textureLod(fbo502, X.xz / 900.0 + vec2(0.13, 0.61), 6.0).r + 0.35 * ragged;
+    float line = X.y + 120.0 * (stands - 0.5);
+    float rock = clamp(fallingStep(0.64, 0.6, n.y + 0.3 * ragged) * fallingStep(60.0, 70.0, X.y + 60.0 * ragged) +
+                           fallingStep(150.0, 158.0, line),
+                       0.0, 1.0);
+    float forest = fallingStep(0.47, 0.5, stands + 0.0015 * max(X.y - 20.0, 0.0)) *
+                   (1.0 - fallingStep(125.0, 130.0, line));
+    // Rock in strata, darker in the gullies; meadows of a varied green;
+    // forest darkest, its canopy mottled.
+    float strata = 0.7 + 0.3 * sin(X.y * 0.11 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
+    vec3 along = normalize(vec3(-n.z, 0.0, n.x) + vec3(1.0e-4, 0.0, 0.0));
+    vec2 q = vec2(dot(X, along), X.y);
+    float h = 1.5;
+    float r0 = RockRelief(q, t);
+    vec2 slope = vec2(RockRelief(q + vec2(h, 0.0), t) - r0, RockRelief(q + vec2(0.0, h), t) - r0) / h;
+    vec3 up = normalize(vec3(0.0, 1.0, 0.0) - n * n.y + vec3(0.0, 1.0e-4, 0.0));
+    vec3 ribbed = normalize(n - 6.0 * rock * (slope.x * along + slope.y * up));
+    vec3 meadow = vec3(0.065, 0.12, 0.02) * MeadowTint(X.xz);
+    vec3 albedo = mix(meadow, vec3(0.014, 0.034, 0.01) * (1.0 + 1.5 * ragged), forest);
+    albedo = mix(albedo, vec3(0.11, 0.1, 0.088) * strata * (0.55 + 0.3 * r0), rock);
+    n = ribbed;
     vec3 daylight = vec3(0.72, 0.65, 0.54) * max(dot(n, BakedSun), 0.0) + vec3(0.3, 0.33, 0.38) * (0.6 + 0.4 * n.y);
-    vec3 tint = mix(vec3(0.45, 0.6, 1.0), vec3(1.0), smoothstep(0.0, 0.12, e1));
+    vec3 tint = HourTint(e1);
     vec3 lit = albedo * daylight * (e1 * 1.8) * tint;
     vec3 haze = mix(vec3(0.32, 0.2, 0.14), vec3(0.17, 0.22, 0.3), smoothstep(0.15, 0.6, e1)) * (e1 * e1) * tint;
     return mix(lit, haze, 1.0 - exp(-t / 4000.0));

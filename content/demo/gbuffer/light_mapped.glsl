@@ -8,11 +8,10 @@
 // so that the night ground is dark between them.
 // Clouds drift over the valley from the cloud cover (one tile per 640 m,
 // moving with the seconds) and take up to 40 % of the daylight. Include
-// gbuffer/cloud_cover.glsl first.
+// common/hour_tint.glsl and gbuffer/cloud_cover.glsl first.
 uniform float e1;
 uniform vec3 tc;
 
-const vec3 Moonlight = vec3(0.45, 0.6, 1.0);
 const vec3 SodiumOverRed = vec3(1.0, 0.41569 / 0.88235, 0.12157 / 0.88235);
 
 float CloudShadow() {
@@ -23,7 +22,7 @@ float CloudShadow() {
 vec3 LightAtThisHour(vec4 lightMap) {
     vec3 lamps = Linear(vec3(lightMap.a)) * SodiumOverRed;
     vec3 daylight = max(Linear(lightMap.rgb) - lamps, vec3(0.0));
-    vec3 tint = mix(Moonlight, vec3(1.0), smoothstep(0.0, 0.12, e1));
+    vec3 tint = HourTint(e1);
     float pool = smoothstep(0.02, 0.25, lamps.r);
     return daylight * (e1 * CloudShadow()) * tint + lamps * mix(2.0 * pool, 1.0, e1);
 }

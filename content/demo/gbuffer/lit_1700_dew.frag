@@ -7,6 +7,7 @@ uniform sampler2D fbo1702;
 uniform sampler2D fbo1703;
 uniform sampler2D fbo1704;
 //#include "gbuffer/write.glsl"
+//#include "common/hour_tint.glsl"
 //#include "gbuffer/cloud_cover.glsl"
 //#include "gbuffer/light_mapped.glsl"
 
