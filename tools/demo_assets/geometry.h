@@ -76,14 +76,14 @@ constexpr TexMap Tiled(float metres) {
     return {1.0f / metres, 1.0f / metres, 0.0f, false};
 }
 
-// The shared texture of the small pieces (1700) holds four bands in v, each
-// repeating along u: timber boards, roof tiles, concrete, stone.
-enum class Band : int32_t { Timber, Tiles, Concrete, Stone };
+// The shared texture of the small pieces (1700) holds five bands in v, each
+// repeating along u: timber boards, roof tiles, concrete, stone, windows.
+enum class Band : int32_t { Timber, Tiles, Concrete, Stone, Window };
 
 // Band `band`, repeating every `metres` along u, stretched over each face
 // in v with a small margin against bleeding into the next band.
 constexpr TexMap Banded(Band band, float metres) {
-    return {1.0f / metres, 0.24f, 0.25f * static_cast<float>(band) + 0.005f, true};
+    return {1.0f / metres, 0.19f, 0.2f * static_cast<float>(band) + 0.005f, true};
 }
 
 // A flat convex polygon, corners counter-clockwise seen from the front.

@@ -84,8 +84,8 @@ Surface Concrete(float u, float v) {
     return {0.7f + 0.1f * fine - 0.6f * joint, 0.66f * k, 0.65f * k, 0.62f * k, 0.85f, 0.0f, 0.3f};
 }
 
-// Four bands of a quarter each in v, each repeating along u: timber
-// boards, roof tiles, concrete, stone.
+// Five bands of a fifth each in v, each repeating along u: timber boards,
+// roof tiles, concrete, stone, windows.
 Surface Boards(float u, float band) {
     const float board = band * 7.0f;
     const uint32_t index = static_cast<uint32_t>(board);
@@ -138,9 +138,25 @@ Surface Stones(float u, float band) {
         0.7f * SmoothStep(0.0f, 0.15f, edge) + 0.3f * body, 0.5f * k, 0.47f * k, 0.42f * k, 0.9f, 0.0f, 0.2f};
 }
 
+// One window across each repeat: a white painted frame with a cross of
+// glazing bars around four panes of dark, smooth glass, a little lighter
+// towards the top where it mirrors the sky.
+Surface Window(float u, float band) {
+    const float edge = std::min({u, 1.0f - u, band, 1.0f - band});
+    const float bars = std::min(std::fabs(u - 0.5f), std::fabs(band - 0.58f));
+    const float glass = SmoothStep(0.07f, 0.09f, edge) * SmoothStep(0.025f, 0.04f, bars);
+    const float paint = 0.74f + 0.06f * Fbm(u, band, 8, 8, 2, 58u, OctaveSeedStep);
+    const float sky = 0.05f + 0.07f * band;
+    auto mix = [glass](float a, float b) { return a + (b - a) * glass; };
+    const float r = mix(paint, 0.6f * sky);
+    const float g = mix(0.97f * paint, 0.8f * sky);
+    const float b = mix(0.9f * paint, sky);
+    return {1.0f - glass, r, g, b, mix(0.55f, 0.08f), 0.0f, mix(0.3f, 0.9f)};
+}
+
 Surface Banded(float u, float v) {
-    const float scaled = Fract(v) * 4.0f;
-    const int32_t band = std::min(static_cast<int32_t>(scaled), 3);
+    const float scaled = Fract(v) * 5.0f;
+    const int32_t band = std::min(static_cast<int32_t>(scaled), 4);
     const float within = scaled - static_cast<float>(band);
     switch (band) {
     case 0:
@@ -149,8 +165,10 @@ Surface Banded(float u, float v) {
         return Tiles(u, within);
     case 2:
         return CastConcrete(u, within);
-    default:
+    case 3:
         return Stones(u, within);
+    default:
+        return Window(u, within);
     }
 }
 

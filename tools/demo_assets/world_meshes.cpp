@@ -6,6 +6,7 @@
 #include "tools/demo_assets/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace assets {
 namespace {
@@ -114,12 +115,47 @@ void Kerbs(Mesh& m) {
     KerbRun(m, 1.0f, 182.0f, LastRoadK);
 }
 
-// A house: timber walls, gables at the short ends, a tiled roof with eaves.
+// A window of `w` by `h` metres centred at `c` on a wall facing `out`, set
+// 3 cm proud of it: one window of the texture's window band across.
+void Window(Mesh& m, V3 c, V3 out, float w, float h) {
+    const V3 half = std::fabs(out.x) > 0.5f ? V3{0.03f, 0.5f * h, 0.5f * w} : V3{0.5f * w, 0.5f * h, 0.03f};
+    Box(m, c + out * 0.03f, half, Banded(Band::Window, w), false);
+}
+
+// A house: timber walls on a stone plinth, windows along the long walls and
+// in each gable, a door facing the forecourt to the west, gables at the
+// short ends, a tiled roof with eaves.
 void House(Mesh& m, float x, float z, float width, float depth, float wall, float ridge, bool chimney) {
     const float y0 = ForecourtY - 0.1f;
     const TexMap walls = Banded(Band::Timber, 2.5f);
     Box(m, {x, y0 + 0.5f * (wall + 0.1f), z}, {0.5f * width, 0.5f * (wall + 0.1f), 0.5f * depth}, walls,
         false);
+    const float plinth = std::min(0.6f, 0.2f * wall);
+    Box(m, {x, y0 + 0.5f * plinth, z}, {0.5f * width + 0.06f, 0.5f * plinth, 0.5f * depth + 0.06f},
+        Banded(Band::Stone, 1.5f), false);
+    const float high = std::min(1.2f, 0.42f * wall);
+    const float sill = y0 + 0.1f + std::max(plinth + 0.3f, 0.45f * wall - 0.5f * high);
+    const float wide = std::min(1.0f, 0.3f * width);
+    const float yc = sill + 0.5f * high;
+    // Windows every 3 m or so along both long walls; on the west wall the
+    // middle one is the door, down to the plinth.
+    const int32_t along = std::max(1, static_cast<int32_t>(depth / 3.0f));
+    for (int32_t i = 0; i < along; ++i) {
+        const float wz =
+            z - 0.5f * depth + depth * (static_cast<float>(i) + 0.5f) / static_cast<float>(along);
+        Window(m, {x + 0.5f * width, yc, wz}, {1.0f, 0.0f, 0.0f}, wide, high);
+        if (i == along / 2) {
+            const float top = yc + 0.5f * high;
+            const float doorY = y0 + 0.1f + plinth;
+            Box(m, {x - 0.5f * width - 0.05f, 0.5f * (doorY + top), wz}, {0.05f, 0.5f * (top - doorY), 0.5f},
+                Banded(Band::Tiles, 1.0f), false);
+        } else {
+            Window(m, {x - 0.5f * width, yc, wz}, {-1.0f, 0.0f, 0.0f}, wide, high);
+        }
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        Window(m, {x, yc, z + side * 0.5f * depth}, {0.0f, 0.0f, side}, wide, high);
+    }
     const float top = y0 + wall + 0.1f;
     const TexMap gables = Banded(Band::Timber, 2.5f);
     const float hz = 0.5f * depth;
