@@ -97,10 +97,10 @@ UniformTrack FadeTracks[] = {Track(FadeKeys), Track(FlashKeys)};
 
 // The daylight on the light-mapped world (the lamps stay on): the twilight
 // of the opening, dimmed to moonlight while the red fog rolls through so
-// that its glow and the lamps carry the picture, the sunrise as the fog clears, morning
-// through the still view, full day from the climb, the afternoon sinking
-// into the finale's sunset and a moonlit night, in step with the sky's
-// clips.
+// that its glow and the lamps carry the picture, the sunrise as the fog
+// clears, morning through the still view, full day from the climb, the
+// afternoon sinking into the finale's sunset and a moonlit night, in step
+// with the sky's clips.
 constexpr std::array DaylightKeys = {
     K(0, 30, Linear),     K(1536, 8, Cosine),   K(3264, 8, Linear),    K(3456, 40, Cosine),
     K(5376, 225, Cosine), K(6048, 255, Linear), K(13056, 235, Linear), K(14456, 40, Cosine),

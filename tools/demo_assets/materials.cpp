@@ -135,7 +135,7 @@ Surface Stones(float u, float band) {
     const float tone = 0.7f + 0.4f * Unit(Hash(stone, course, 57u));
     const float k = tone * (0.75f + 0.35f * body) * (1.0f - 0.45f * mortar);
     return {
-        0.7f * SmoothStep(0.0f, 0.15f, edge) + 0.3f * body, 0.5f * k, 0.47f * k, 0.42f * k, 0.9f, 0.0f, 0.2f};
+        0.7f * SmoothStep(0.0f, 0.15f, edge) + 0.3f * body, 0.42f * k, 0.39f * k, 0.34f * k, 0.9f, 0.0f, 0.2f};
 }
 
 // One window across each repeat: a white painted frame with a cross of
