@@ -314,7 +314,8 @@ TEST(DemoTimeline, TheSpriteLayerDrawsEveryTitleInOneClipAtATime) {
 // However their clips are cut, the light-mapped meshes drawn at a tick see the
 // same daylight: their clips carry no tracks, and their effects' "e1" falls
 // back to the world's daylight track, which the G-buffer clear's clip (pass
-// 19, before every mesh pass) evaluates at the show's own ticks.
+// 19, before every mesh pass) evaluates at the show's own ticks. The chimney
+// smoke reads the same track as its "e2".
 TEST(DemoTimeline, TheLightMappedMeshesSeeOneDaylight) {
     const PassDesc& clear = demo::PassTable[19];
     ASSERT_EQ(clear.clipCount, 1);
@@ -343,6 +344,17 @@ TEST(DemoTimeline, TheLightMappedMeshesSeeOneDaylight) {
             }
         }
     }
+    // The chimney smoke (pass 47) takes the same hour as "e2": its clip's
+    // only track is the thickness ("e1"), so a second track would take the
+    // daylight's place.
+    const ClipDesc* smoke = ClipRunning(47, demo::SmokeEffect);
+    ASSERT_NE(smoke, nullptr);
+    const EffectDesc& effect = *EffectOf(*smoke);
+    ASSERT_EQ(effect.uniformBindingCount, 2);
+    const UniformBinding& e2 = effect.uniformBindings[1];
+    EXPECT_STREQ(e2.uniformName, "e2");
+    EXPECT_GE(e2.remapIndex, smoke->clipData->trackRemapCount);
+    EXPECT_EQ(e2.defaultTrack, &demo::DaylightTracks[0]);
 }
 
 // The camera takes no pass plays: animation only, and wherever they are
