@@ -654,14 +654,22 @@ TEST_F(DemoShow, TheMeadowShowsNoGridOfSpots) {
 
 // The meshes end at the camera's far plane (128 m) and the sky is black below
 // the horizon, so without the land drawn beyond it, views down the valley
-// ended in a black band. In the long views of the wide valley, the ride, the
-// pass and the finale's sunset no pixel that looks below the horizon shows
-// the sky, and the land beyond (material 3) is lit by day: its display luma
-// is well above black.
+// ended in a black band. In the long views of the red fog, the wide valley,
+// the ride, the pass and the finale's sunset no pixel that looks below the
+// horizon shows the sky, and no sky shows through below the land in its
+// column: the land is a height field, so a ray below one that meets it meets
+// it too (rays grazing the valley floor once ran out of steps and showed the
+// dawn's red horizon as an arc under the peaks). By day the land beyond
+// (material 3) is lit: its display luma is well above black.
 TEST_F(DemoShow, BeyondTheFarPlaneTheValleyGoesOn) {
-    const double ticks[] = {6918.0, 9000.0, 12934.0, 14000.0};
+    struct View {
+        double ticks;
+        bool daylight;
+    };
+    const View views[] = {{2800.0, false}, {6918.0, true}, {9000.0, true}, {12934.0, true}, {14000.0, true}};
     uint32_t frameNumber = 0;
-    for (double t : ticks) {
+    for (const View& view : views) {
+        const double t = view.ticks;
         SCOPED_TRACE("ticks " + std::to_string(t));
         RenderAt(t, frameNumber++);
         RenderAt(t, frameNumber++); // the screen blends with the previous frame
@@ -670,25 +678,40 @@ TEST_F(DemoShow, BeyondTheFarPlaneTheValleyGoesOn) {
                     ViewHeight, f.rgba.data());
         const SkyView v = ReadSkyView();
         int skyBelowHorizon = 0;
+        int skyBelowLand = 0;
         int land = 0;
         double landLuma = 0.0;
-        for (int y = 0; y < ViewHeight; ++y) {
-            for (int x = 0; x < ViewWidth; ++x) {
+        for (int x = 0; x < ViewWidth; ++x) {
+            double highestLand = -2.0;
+            std::vector<double> skyUp;
+            for (int y = 0; y < ViewHeight; ++y) {
                 const size_t i = 4 * static_cast<size_t>(y * ViewWidth + x);
                 double ray[3];
                 RayThrough(v, x, y, ray);
                 const double up = ray[1] / std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
-                skyBelowHorizon += Open(v, x, y) && up < -0.02 ? 1 : 0;
+                if (Open(v, x, y)) {
+                    skyBelowHorizon += up < -0.02 ? 1 : 0;
+                    skyUp.push_back(up);
+                }
                 if (v.material[i + 3] == 3) {
                     ++land;
+                    highestLand = std::max(highestLand, up);
                     landLuma +=
                         (0.2126 * f.rgba[i] + 0.7152 * f.rgba[i + 1] + 0.0722 * f.rgba[i + 2]) / 255.0;
                 }
             }
+            // Two pixels' margin for a rolling camera's tilted columns.
+            const double margin = 2.0 * 2.0 * TanHalfFov / ViewHeight;
+            for (double up : skyUp) {
+                skyBelowLand += up < highestLand - margin ? 1 : 0;
+            }
         }
         EXPECT_EQ(skyBelowHorizon, 0) << "sky pixels below the horizon";
+        EXPECT_EQ(skyBelowLand, 0) << "sky pixels below the land in their column";
         ASSERT_GT(land, ViewWidth * ViewHeight / 100) << "no land beyond the far plane in view";
-        EXPECT_GT(landLuma / land, 0.15) << "the land beyond the far plane is dark";
+        if (view.daylight) {
+            EXPECT_GT(landLuma / land, 0.15) << "the land beyond the far plane is dark";
+        }
     }
 }
 

@@ -74,7 +74,9 @@ float MarchFarLand(vec3 P, vec3 V, vec3 forward) {
         }
         t += clamp(0.45 * above, 0.25 + 0.004 * t, 400.0);
     }
-    return -1.0;
+    // Out of steps short of the reach and below the tops: a ray that grazes
+    // the valley floor, whose steps shrink with its height above it.
+    return t;
 }
 
 // Ribs and gullies finer than the march resolves, on the rock faces only:
