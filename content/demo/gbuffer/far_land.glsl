@@ -79,25 +79,6 @@ float MarchFarLand(vec3 P, vec3 V, vec3 forward) {
     return t;
 }
 
-// Ribs and gullies finer than the march resolves, on the rock faces only:
-// ridged folds down the face at `q` (along the face, up it, in metres),
-// three octaves from 40 m, each dropped before it shrinks below a pixel at
-// distance t.
-float RockRelief(vec2 q, float t) {
-    float r = 0.0;
-    float a = 1.0;
-    float wave = 40.0;
-    for (int i = 0; i < 3; ++i) {
-        float fade = fallingStep(0.004, 0.002, wave / t);
-        vec2 p = q / wave;
-        r += a * fade * (1.0 - abs(sin(p.x * 3.1416 + 0.9 * sin(p.y * 1.7 + float(i)))));
-        a *= 0.55;
-        wave *= 0.45;
-        q = mat2(0.8, 0.6, -0.6, 0.8) * q;
-    }
-    return r;
-}
-
 // The colour of the land at X seen from distance t, lit by the hour; `pixel`
 // is a pixel's size per metre of distance.
 vec3 FarLandColour(vec3 X, float t, float pixel) {
@@ -116,20 +97,12 @@ vec3 FarLandColour(vec3 X, float t, float pixel) {
                        0.0, 1.0);
     float forest = fallingStep(0.47, 0.5, stands + 0.0015 * max(X.y - 20.0, 0.0)) *
                    (1.0 - fallingStep(125.0, 130.0, line));
-    // Rock in strata, darker in the gullies; meadows of a varied green;
-    // forest darkest, its canopy mottled.
+    // Rock in strata; meadows of a varied green; forest darkest, its canopy
+    // mottled.
     float strata = 0.7 + 0.3 * sin(X.y * 0.11 + 3.0 * sin(X.x * 0.013 + X.z * 0.007));
-    vec3 along = normalize(vec3(-n.z, 0.0, n.x) + vec3(1.0e-4, 0.0, 0.0));
-    vec2 q = vec2(dot(X, along), X.y);
-    float h = 1.5;
-    float r0 = RockRelief(q, t);
-    vec2 slope = vec2(RockRelief(q + vec2(h, 0.0), t) - r0, RockRelief(q + vec2(0.0, h), t) - r0) / h;
-    vec3 up = normalize(vec3(0.0, 1.0, 0.0) - n * n.y + vec3(0.0, 1.0e-4, 0.0));
-    vec3 ribbed = normalize(n - 6.0 * rock * (slope.x * along + slope.y * up));
     vec3 meadow = vec3(0.065, 0.12, 0.02) * MeadowTint(X.xz);
     vec3 albedo = mix(meadow, vec3(0.014, 0.034, 0.01) * (1.0 + 1.5 * ragged), forest);
-    albedo = mix(albedo, vec3(0.11, 0.1, 0.088) * strata * (0.55 + 0.3 * r0), rock);
-    n = ribbed;
+    albedo = mix(albedo, vec3(0.077, 0.07, 0.062) * strata, rock);
     vec3 daylight = vec3(0.72, 0.65, 0.54) * max(dot(n, BakedSun), 0.0) + vec3(0.3, 0.33, 0.38) * (0.6 + 0.4 * n.y);
     vec3 tint = HourTint(e1);
     vec3 lit = albedo * daylight * (e1 * 1.8) * tint;
